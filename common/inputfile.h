@@ -1,0 +1,36 @@
+#pragma once
+// Buffered binary reading of the game file: lines, words and white-space skips straight from a
+// large buffer, never a character at a time through stdio.
+
+#include <cstdio>
+#include <memory>
+
+struct InputFile {
+    std::FILE* handle = nullptr;           // open file, or null
+    std::unique_ptr<unsigned char[]> data; // read buffer, allocated by openInput
+    std::size_t capacity = 0;              // bytes of `data`
+    std::size_t pos = 0;                   // next unread byte in `data`
+    std::size_t end = 0;                   // bytes valid in `data`
+};
+
+// Opens for binary reading from the start; false when the file cannot be opened.
+bool openInput(InputFile& in, const char* path);
+void closeInput(InputFile& in);
+bool isOpen(const InputFile& in);
+
+// Up to `maxChars` characters of the next line, the line feed included when it fits, into `out`
+// (NUL-terminated, so `out` holds maxChars + 1 bytes). A longer line is delivered in pieces.
+// False when no character was left.
+bool readLine(InputFile& in, char* out, int maxChars);
+
+// Skips white space, then reads one word; characters past `maxChars` are read and dropped.
+// False when the end of the file came before any word character.
+bool readWord(InputFile& in, char* out, int maxChars);
+
+// Skips white space; true when that reached the end of the file.
+bool skipWhiteSpace(InputFile& in);
+
+// Space, tab, line feed, carriage return, vertical tab, form feed.
+constexpr bool isWhiteSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}

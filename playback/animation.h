@@ -1,0 +1,28 @@
+#pragma once
+// The move in flight and the 1 ms timer step that carries it.
+
+#include "chess/board.h"
+#include "playback/millis.h"
+#include "playback/view.h"
+
+// One instance, program-wide. Written by the timer thread (playbackTick) and by the main thread
+// (restartPlayback), always under the playback lock; read by the frame under it.
+struct PieceAnimation {
+    float x = 0, z = 0;              // current position on the board plane, scene units
+    float height = 0;                // lift above the resting height; drawn never below 0
+    float liftStep = 1;              // added to or taken from height at the next motion step
+    float startX = 0, startZ = 0;    // origin square centre
+    float targetX = 0, targetZ = 0;  // target square centre
+    float midX = 0, midZ = 0;        // halfway point per axis (0 on an axis without motion)
+    double velocityX = 0, velocityZ = 0; // scene units per ms of scaled time
+    std::int32_t settleMs = 0;       // ms still to wait; 1200 after a restart, 400 after a landing
+    std::int32_t lastStep = 0;       // clock reading at the end of the last step that did work
+    double timeScale = 1.0;          // factor applied to elapsed ms
+    double travelDivisor = 20000.0;  // divides the displacement in the velocity formula
+};
+
+void beginMoveAnimation(BoardState& board, PieceAnimation& animation, const MilliClock& clock);
+void switchClockSide(BoardState& board);
+// One timer step; the caller holds the playback lock.
+void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
+                  const MilliClock& clock);

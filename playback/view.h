@@ -1,0 +1,21 @@
+#pragma once
+// Camera and display state.
+
+#include "chess/types.h"
+
+// One instance, program-wide. spinAngle is written by the timer thread (spinView) under the
+// playback lock; spinSpeed and spinning by the main thread's key step under the same lock; every
+// other field is main-thread only.
+struct ViewState {
+    int16 distance = 200;   // 1..500; eye at (0, 0, distance)
+    int16 tilt = 32;        // degrees, 0..90, about the X axis
+    int16 height = 0;       // scene units, 0..100; the scene is moved down by it
+    float spinAngle = 0.0f; // degrees, 0..360, about the Y axis
+    float spinSpeed = 0.0f; // -10..10; spinAngle changes by spinSpeed * 0.1 per tick
+    int16 spinning = 0;     // 1: spin by spinSpeed; 0: turn back to the front
+    int16 showTable = 1;    // 1: table and clock drawn
+    int16 shadowMode = 2;   // 0 none, 1 opaque black, 2 half-transparent
+    int16 keyDelay = 3;     // idle passes during which the waiting keys are ignored
+};
+
+void spinView(ViewState& view);

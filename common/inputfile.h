@@ -13,9 +13,10 @@ struct InputFile {
     std::size_t end = 0;                   // bytes valid in `data`
 };
 
-// Opens for binary reading from the start; false when the file cannot be opened.
+// Opens for binary reading from the start, closing any file open before (its buffer is kept);
+// false when the file cannot be opened.
 bool openInput(InputFile& in, const char* path);
-void closeInput(InputFile& in);
+void closeInput(InputFile& in); // closes the file and frees the buffer
 bool isOpen(const InputFile& in);
 
 // Up to `maxChars` characters of the next line, the line feed included when it fits, into `out`
@@ -23,8 +24,9 @@ bool isOpen(const InputFile& in);
 // False when no character was left.
 bool readLine(InputFile& in, char* out, int maxChars);
 
-// Skips white space, then reads one word; characters past `maxChars` are read and dropped.
-// False when the end of the file came before any word character.
+// Skips white space, then reads one word; characters past `maxChars` are read and dropped, and
+// the white space after the word stays unread. False, with `out` untouched, when the end of the
+// file came before any word character.
 bool readWord(InputFile& in, char* out, int maxChars);
 
 // Skips white space; true when that reached the end of the file.

@@ -10,18 +10,19 @@
 
 #include <mutex>
 
-// The playback lock `lock` guards every record here: the timer step holds it for its whole step,
-// restartPlayback runs under it, the frame holds it from clear to return, the key step holds it
-// while it changes spinSpeed/spinning or restarts. library and record are main-thread only.
+// The playback lock `lock` guards every record here but `clock`: the timer step holds it for its
+// whole step, restartPlayback runs under it, the frame holds it from clear to return, the key step
+// holds it while it changes spinSpeed/spinning or restarts. library and record are main-thread
+// only (loadGame runs inside restartPlayback).
 struct Playback {
     std::mutex lock;
-    BoardState board;
-    PieceAnimation animation;
-    ViewState view;
-    ChessClock chessClock;
-    GameLibrary library;
-    GameRecord record;
-    MilliClock clock;
+    BoardState board;         // timer thread at a landing, main thread at a restart; under lock
+    PieceAnimation animation; // timer thread every step, main thread at a restart; under lock
+    ViewState view;           // spinAngle: timer thread; spinSpeed, spinning: key step; under lock
+    ChessClock chessClock;    // main thread only (frame and restart), under lock
+    GameLibrary library;      // main thread only
+    GameRecord record;        // main thread only
+    MilliClock clock;         // set up before the timer starts; read without the lock
 };
 
 // The timer callback: one playbackTick under the lock.

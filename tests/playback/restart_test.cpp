@@ -1,0 +1,174 @@
+#include "pgn/restart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string game(const std::string& white, const std::string& moves) {
+    return "[Event \"Test\"]\n[Site \"Here\"]\n[Date \"2024.01.01\"]\n[Round \"1\"]\n[White \"" +
+           white + "\"]\n[Black \"Other\"]\n[Result \"*\"]\n\n" + moves + "\n\n";
+}
+
+struct RestartFixture : ::testing::Test {
+    fs::path dir;
+    std::unique_ptr<Playback> playback = std::make_unique<Playback>();
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "restart-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        playback->clock.manual = true;
+        playback->clock.manualMs = 1000;
+        playback->library.logFileName = (dir / "lastgameplayed.txt").string();
+        playback->library.resumeFileName = (dir / "Korvana.rsm").string();
+    }
+    void TearDown() override {
+        closeLibrary(playback->library, playback->board);
+        fs::remove_all(dir);
+    }
+    void open(const std::string& text) {
+        const fs::path file = dir / "games.pgn";
+        std::ofstream(file, std::ios::binary) << text;
+        playback->library.fileName = file.string();
+        ASSERT_TRUE(openLibrary(playback->library, playback->record, playback->board));
+    }
+    void restart() {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        restartPlayback(*playback);
+    }
+    void tick(std::int32_t ms = 1) {
+        playback->clock.manualMs += ms;
+        playbackTickLocked(*playback);
+    }
+    void playToEnd() {
+        for (int ms = 0; ms < 1000000 && playback->board.gameOver == 0; ++ms) tick();
+        ASSERT_NE(playback->board.gameOver, 0);
+    }
+    std::string squares() const { return std::string(playback->board.squares, SQUARE_COUNT); }
+    std::vector<std::string> logLines() const {
+        std::ifstream in(playback->library.logFileName, std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+std::string position(std::initializer_list<std::pair<int, char>> changes) {
+    std::string s = "RNBQKBNRPPPPPPPP                                pppppppprnbqkbnr";
+    for (const auto& [index, letter] : changes) s[index] = letter;
+    return s;
+}
+
+TEST_F(RestartFixture, GamesComeInFileOrderAndWrapAfterTheLast) {
+    open(game("A", "1. e4 e5 1-0") + game("B", "1. d4 d5 0-1") + game("C", "1. c4 1/2-1/2"));
+    const std::vector<int> expected = {1, 2, 3, 1, 2};
+    for (int number : expected) {
+        restart();
+        EXPECT_EQ(playback->record.gameNumber, number);
+    }
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string wanted = "Game " + std::to_string(expected[i]) + " of 3 ";
+        EXPECT_NE(lines[i].find(wanted), std::string::npos) << lines[i];
+    }
+    // The game that was loaded is the one played: game 2 opens with d4.
+    EXPECT_EQ(playback->board.pending[squareIndex(4, 3)], 'p');
+}
+
+TEST_F(RestartFixture, WithOneGameEveryRestartLoadsItAgain) {
+    open(game("A", "1. e4 e5 1-0"));
+    for (int i = 0; i < 3; ++i) {
+        restart();
+        EXPECT_EQ(playback->record.gameNumber, 1);
+    }
+    for (const std::string& line : logLines())
+        EXPECT_NE(line.find("Game 1 of 1 "), std::string::npos);
+}
+
+TEST_F(RestartFixture, RestartPutsBoardClockAndAnimationBackAndTakesTheFirstMove) {
+    open(game("A", "1. e4 e5 2. Nf3 1-0") + game("B", "1. Nc3 1-0"));
+    restart();
+    playToEnd();
+    playback->chessClock.whiteMinutes = 3;
+    playback->chessClock.blackMillis = 777;
+    playback->clock.manualMs = 90000;
+
+    restart();
+    const Playback& p = *playback;
+    EXPECT_EQ(p.chessClock.whiteMinutes, 20);
+    EXPECT_EQ(p.chessClock.blackMinutes, 20);
+    EXPECT_EQ(p.chessClock.whiteMillis, 0);
+    EXPECT_EQ(p.chessClock.blackMillis, 0);
+    EXPECT_EQ(p.chessClock.lastTick, 90000);
+    EXPECT_EQ(p.animation.settleMs, 1200);
+    EXPECT_EQ(p.animation.lastStep, 90000);
+    EXPECT_EQ(p.board.gameOver, 0);
+    EXPECT_EQ(p.board.moveNumber, 1);
+    EXPECT_EQ(p.board.whiteRunning, 1);
+    // Nc3 under way: b1 emptied at once, c3 waits for the landing.
+    EXPECT_EQ(squares(), position({{squareIndex(7, 1), ' '}}));
+    EXPECT_EQ(p.board.pending[squareIndex(5, 2)], 'n');
+    EXPECT_FLOAT_EQ(p.animation.x, 14 * 1 - 49);
+    EXPECT_FLOAT_EQ(p.animation.targetX, 14 * 2 - 49);
+}
+
+TEST_F(RestartFixture, RestartInTheMiddleOfAMoveLeavesNothingOfItOnTheNewBoard) {
+    open(game("A", "1. Nf3 d5 1-0") + game("B", "1. e4 e5 1-0"));
+    restart();
+    tick(1200);
+    for (int ms = 0; ms < 400; ++ms) tick(); // the knight is half-way to f3
+    ASSERT_GT(playback->animation.height, 5);
+    ASSERT_EQ(playback->board.squares[squareIndex(7, 6)], ' ');
+
+    restart();
+    const BoardState& board = playback->board;
+    EXPECT_EQ(board.squares[squareIndex(7, 6)], 'n');
+    EXPECT_EQ(board.pending[squareIndex(5, 5)], 0);
+    EXPECT_EQ(playback->animation.settleMs, 1200);
+    EXPECT_EQ(playback->animation.height, 0);
+    EXPECT_FLOAT_EQ(playback->animation.z, 14 * 6 - 49); // e2, not the knight's square
+
+    for (int ms = 0; ms < 1200; ++ms) tick();
+    EXPECT_FLOAT_EQ(playback->animation.z, 14 * 6 - 49); // still pausing
+    playToEnd();
+    EXPECT_EQ(squares(), position({{squareIndex(6, 4), ' '},
+                                   {squareIndex(4, 4), 'p'},
+                                   {squareIndex(1, 4), ' '},
+                                   {squareIndex(3, 4), 'P'}}));
+    EXPECT_EQ(board.capturedWhiteCount, 0);
+    EXPECT_EQ(board.capturedBlackCount, 0);
+}
+
+TEST_F(RestartFixture, RestartAfterTheFinalPositionStartsTheNextGame) {
+    open(game("A", "1. e4 d5 2. ed5 1-0") + game("B", "1. d4 1-0"));
+    restart();
+    playToEnd();
+    ASSERT_EQ(playback->board.capturedBlackCount, 1);
+    restart();
+    EXPECT_EQ(playback->record.gameNumber, 2);
+    EXPECT_EQ(playback->board.gameOver, 0);
+    EXPECT_EQ(playback->board.capturedBlackCount, 0);
+    EXPECT_EQ(playback->board.pending[squareIndex(4, 3)], 'p');
+}
+
+TEST_F(RestartFixture, AGameThatOpensWithItsResultShowsTheInitialPosition) {
+    open(game("A", "1-0"));
+    restart();
+    EXPECT_EQ(playback->board.gameOver, 2);
+    EXPECT_EQ(squares(), position({}));
+    tick(5000);
+    EXPECT_EQ(squares(), position({}));
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// replay [FILE]: plays every game of a game file against a simulated clock and prints, per game,
+// the number of half-moves, the final position and the captured pieces.
+
+#include "pgn/restart.h"
+#include "playback/playback.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t MOTION_STEP_MS = 10;
+
+// The piece-placement field of FEN. The board keeps white in lower case; FEN wants upper case.
+std::string placementField(const BoardState& board) {
+    std::string field;
+    for (int row = 0; row < 8; ++row) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = board.squares[squareIndex(row, file)];
+            if (!isPiece(c)) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) field += static_cast<char>('0' + empty);
+            empty = 0;
+            field += isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
+                                     : static_cast<char>(c - 'A' + 'a');
+        }
+        if (empty > 0) field += static_cast<char>('0' + empty);
+        if (row < 7) field += '/';
+    }
+    return field;
+}
+
+std::string capturedList(const int16* letters, int16 count) {
+    std::string list;
+    for (int i = 0; i < count && i < CAPTURE_SLOTS; ++i) list += static_cast<char>(letters[i]);
+    return list.empty() ? "-" : list;
+}
+
+bool readable(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (f == nullptr) return false;
+    unsigned char byte;
+    const bool ok = std::fread(&byte, 1, 1, f) == 1 || !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Plays the loaded game to its result; the number of landings is the number of half-moves.
+// False when the game does not end within one landing per stored word.
+bool playToEnd(Playback& playback, int& plies) {
+    plies = 0;
+    const long landingLimit = static_cast<long>(playback.board.moveTexts.size()) + 2;
+    while (playback.board.gameOver == 0) {
+        // A pause is used up by one step. The motion follows elapsed time, so 10 ms steps (a
+        // busy machine's timer) land every move as 1 ms steps do, at a tenth of the work.
+        const std::int32_t step =
+            playback.animation.settleMs > 0 ? playback.animation.settleMs : MOTION_STEP_MS;
+        playback.clock.manualMs.fetch_add(step);
+        const int16 side = playback.board.sideToMove;
+        playbackTickLocked(playback);
+        if (playback.board.sideToMove != side && ++plies > landingLimit) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto playback = std::make_unique<Playback>();
+    playback->library.fileName = argc > 1 ? argv[1] : "Korvana.pgn";
+    playback->clock.manual = true;
+
+    const std::string& name = playback->library.fileName;
+    if (!readable(name) || !openLibrary(playback->library, playback->record, playback->board)) {
+        std::fprintf(stderr, "replay: cannot read the game file \"%s\"\n", name.c_str());
+        return 1;
+    }
+
+    const int games = playback->library.gameCount + 1;
+    int status = 0;
+    for (int n = 1; n <= games; ++n) {
+        playback->clock.manualMs = 0;
+        {
+            std::lock_guard<std::mutex> hold(playback->lock);
+            restartPlayback(*playback);
+        }
+        int plies = 0;
+        if (!playToEnd(*playback, plies)) {
+            std::fprintf(stderr, "replay: game %d of %d did not reach its end\n", n, games);
+            status = 1;
+            break;
+        }
+        const BoardState& board = playback->board;
+        std::printf("game %d of %d: %d plies, final %s, taken white: %s, taken black: %s\n",
+                    playback->record.gameNumber, games, plies, placementField(board).c_str(),
+                    capturedList(board.capturedWhite, board.capturedWhiteCount).c_str(),
+                    capturedList(board.capturedBlack, board.capturedBlackCount).c_str());
+    }
+    closeLibrary(playback->library, playback->board);
+    return status;
+}

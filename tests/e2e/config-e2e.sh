@@ -25,19 +25,10 @@ fail() {
     exit 1
 }
 
-# A program sits in the build root; a build that keeps a folder of the same name there has it
-# inside that folder instead.
-program() {
-    if [ -f "$build/$1" ] && [ -x "$build/$1" ]; then
-        echo "$build/$1"
-    elif [ -f "$build/$1/$1" ] && [ -x "$build/$1/$1" ]; then
-        echo "$build/$1/$1"
-    fi
-}
-viewer=$(program viewer)
-config=$(program config)
-[ -n "$viewer" ] || skip "no viewer in $build"
-[ -n "$config" ] || skip "no config in $build"
+viewer="$build/viewer"
+config="$build/config"
+[ -f "$viewer" ] && [ -x "$viewer" ] || skip "no viewer in $build"
+[ -f "$config" ] && [ -x "$config" ] || skip "no config in $build"
 [ -d "$build/data" ] || skip "no data/ in $build"
 [ -f "$build/Korvana.pgn" ] || skip "no Korvana.pgn in $build"
 for tool in Xvfb xdotool xwininfo timeout; do

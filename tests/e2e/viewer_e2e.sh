@@ -1,0 +1,382 @@
+#!/usr/bin/env bash
+# The real viewer on a virtual X display: full screen in the file's mode, keys, exit codes, the
+# frame-rate line, and the start of config when there is no settings file.
+# Usage: viewer_e2e.sh <build folder>. Exit 77 (skipped) when a tool or the program is missing.
+set -u
+
+BUILD=$(cd "${1:?build folder}" && pwd)
+HERE=$(cd "$(dirname "$0")" && pwd)
+SKIP=77
+
+program_in() { # the runnable file $2 of folder $1, or its copy inside a build folder of that name
+    if [ -f "$1/$2" ] && [ -x "$1/$2" ]; then echo "$1/$2"
+    elif [ -f "$1/$2/$2" ] && [ -x "$1/$2/$2" ]; then echo "$1/$2/$2"
+    fi
+}
+
+for tool in Xvfb xdotool xdpyinfo import convert compare python3 timeout; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit $SKIP; }
+done
+VIEWER=$(program_in "$BUILD" viewer)
+CONFIG=$(program_in "$BUILD" config)
+[ -n "$VIEWER" ] || { echo "skipped: no viewer in $BUILD"; exit $SKIP; }
+[ -f "$BUILD/Korvana.pgn" ] || { echo "skipped: no Korvana.pgn in $BUILD"; exit $SKIP; }
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+VIEWER_PID=""
+cleanup() {
+    [ -n "$VIEWER_PID" ] && kill -9 "$VIEWER_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT HUP # so that a stopped test still cleans up
+
+# --- the display -------------------------------------------------------------------------------
+start_xvfb() {
+    local n i
+    for n in $(seq 120 220); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        for i in $(seq 100); do
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break # lost the race for this number
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=""
+    done
+    return 1
+}
+start_xvfb || { echo "skipped: no virtual display could be started"; exit $SKIP; }
+unset WAYLAND_DISPLAY
+
+# --- the runnable folder -----------------------------------------------------------------------
+MODELS=(Tournament_w_Pawn Tournament_w_Knight Tournament_w_Rook Tournament_w_Bishop
+        Tournament_w_King Tournament_w_Queen Tournament_b_Pawn Tournament_b_Knight
+        Tournament_b_Rook Tournament_b_Bishop Tournament_b_King Tournament_b_Queen
+        Tournament_TournamentBoard Tournament_Table Tournament_Clock Tournament_Clock_Plunger
+        Tournament_Clock_Secondhand Tournament_Clock_Minutehand)
+DATA="$BUILD/data"
+for m in "${MODELS[@]}"; do
+    if [ ! -f "$DATA/$m.ms3d" ]; then
+        echo "note: $BUILD/data lacks the models; using plain stand-in boxes"
+        DATA="$WORK/standin-data"
+        python3 "$HERE/standin-models.py" "$DATA" || exit 1
+        break
+    fi
+done
+
+new_folder() { # a scratch copy of the runnable folder; prints its path
+    local dir
+    dir=$(mktemp -d "$WORK/run.XXXXXX")
+    cp "$VIEWER" "$dir/viewer"
+    [ -n "$CONFIG" ] && cp "$CONFIG" "$dir/config"
+    cp -r "$DATA" "$dir/data"
+    cp "$BUILD/Korvana.pgn" "$dir/Korvana.pgn"
+    echo "$dir"
+}
+
+settings() { # the 13 bytes of Quelm.cfg: sound, resolution, depth and refresh index (0..127)
+    printf "\\$(printf %03o "$1")\\$(printf %03o "$2")\\000\\000\\000\\$(printf %03o "$3")\\000\\000\\000\\$(printf %03o "$4")\\000\\000\\000"
+}
+
+# --- driving the viewer ------------------------------------------------------------------------
+RUN=""       # folder of the current case
+RC=""        # exit code of the last viewer run
+SAW_WINDOW=0 # 1 once the viewer's window was seen in this run
+
+start_viewer() {
+    RUN=$1
+    SAW_WINDOW=0
+    (cd "$RUN" && exec ./viewer) >"$RUN/stdout.txt" 2>"$RUN/stderr.txt" &
+    VIEWER_PID=$!
+}
+
+viewer_window() { xdotool search --name '^3D Chess$' 2>/dev/null | head -1; }
+
+# Message boxes that could be shown wait for OK; answer them so the run goes on.
+answer_boxes() {
+    local id
+    for id in $(xdotool search --name '^(Error|SHUTDOWN ERROR|WAIT FOR CONFIG ERROR)$' 2>/dev/null); do
+        xdotool windowfocus "$id" key Return 2>/dev/null
+    done
+}
+
+poll() { # one look at the running viewer
+    [ -n "$(viewer_window)" ] && SAW_WINDOW=1
+    answer_boxes
+}
+
+wait_exit() { # seconds; sets RC, or kills the viewer and fails
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$VIEWER_PID" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            kill -9 "$VIEWER_PID" 2>/dev/null
+            wait "$VIEWER_PID" 2>/dev/null
+            VIEWER_PID=""
+            echo "viewer did not end within $1 s"
+            return 1
+        fi
+        poll
+        sleep 0.1
+    done
+    wait "$VIEWER_PID"
+    RC=$?
+    VIEWER_PID=""
+    return 0
+}
+
+wait_window() { # seconds; true once the viewer's window is there
+    local deadline=$((SECONDS + $1))
+    while [ $SECONDS -lt $deadline ]; do
+        poll
+        [ $SAW_WINDOW -eq 1 ] && return 0
+        kill -0 "$VIEWER_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_lines() { # file, count, seconds: true once the file has at least that many lines
+    local deadline=$((SECONDS + $3))
+    while [ $SECONDS -lt $deadline ]; do
+        [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+press() { # held long enough for several idle passes to see it
+    xdotool keydown "$1"
+    sleep 0.25
+    xdotool keyup "$1"
+}
+
+# A held key acts again once its delay has run out (15 or 20 idle passes), so a toggle key is
+# tapped: down for a few passes only. Tapping may give no action or two at an unusual frame
+# rate; the callers check the effect and tap again.
+tap() {
+    xdotool keydown "$1"
+    sleep 0.05
+    xdotool keyup "$1"
+}
+
+shot() { import -window root "$1"; }
+centre_stats() { convert "$1" -crop 512x384+256+192 +repage -format '%[fx:mean] %k' info:; }
+changed_pixels() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# --- the cases ---------------------------------------------------------------------------------
+FAILURES=0
+check() { # message, condition...
+    local what=$1
+    shift
+    if "$@"; then return 0; fi
+    echo "FAILED: $what"
+    return 1
+}
+ended_ok() { [ "$RC" = "0" ]; }
+ended_failed() { [ -n "$RC" ] && [ "$RC" != "0" ]; }
+no_window_seen() { [ $SAW_WINDOW -eq 0 ]; }
+no_fps_file() { [ ! -e "$RUN/fps.txt" ]; }
+told() { grep -qF -- "$1" "$RUN/stderr.txt"; }
+
+finish_case() { # name, result
+    if [ "$2" -eq 0 ]; then
+        echo "ok: $1"
+    else
+        FAILURES=$((FAILURES + 1))
+        echo "--- $1: viewer stderr"
+        cat "$RUN/stderr.txt" 2>/dev/null
+        [ -n "$VIEWER_PID" ] && kill -9 "$VIEWER_PID" 2>/dev/null && wait "$VIEWER_PID" 2>/dev/null
+        VIEWER_PID=""
+    fi
+}
+
+LAST_SHOT=""
+key_changes_picture() { # key, picture before, pixels that must change; leaves LAST_SHOT
+    local try change shot_file before=$2
+    for try in 1 2 3 4; do
+        tap "$1"
+        sleep 0.5
+        shot_file="$RUN/$1-$try.png"
+        shot "$shot_file"
+        change=$(changed_pixels "$before" "$shot_file")
+        echo "changed pixels after $1 ($try): $change"
+        LAST_SHOT=$shot_file
+        [ "$change" -gt "$3" ] && return 0
+        before=$shot_file
+    done
+    return 1
+}
+
+case_full_run() {
+    local dir stats mean colours base step
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    start_viewer "$dir"
+    check "the window opens" wait_window 20 || return 1
+    check "game 1 is logged" wait_lines "$dir/lastgameplayed.txt" 1 10 || return 1
+    sleep 1.5
+
+    shot "$dir/a.png"
+    stats=$(centre_stats "$dir/a.png")
+    mean=${stats% *}
+    colours=${stats#* }
+    echo "centre: mean brightness $mean, $colours colours"
+    check "the board and pieces are drawn (mean $mean, $colours colours)" \
+        python3 -c "import sys; sys.exit(0 if $mean > 0.05 and $colours >= 6 else 1)" || return 1
+
+    local try
+    for try in 1 2 3 4; do
+        tap Return
+        wait_lines "$dir/lastgameplayed.txt" 2 2 && break
+    done
+    check "Enter loads game 2" wait_lines "$dir/lastgameplayed.txt" 2 1 || return 1
+    check "the second log line is game 2" grep -q "Game 2 of" <(sed -n 2p "$dir/lastgameplayed.txt") ||
+        return 1
+
+    # What changes on its own in 0.5 s (the moving piece, the clock) is the yardstick.
+    sleep 1
+    shot "$dir/b.png"
+    sleep 0.5
+    shot "$dir/c.png"
+    base=$(changed_pixels "$dir/b.png" "$dir/c.png")
+    step=$((2 * base + 500))
+    echo "changed pixels on its own in 0.5 s: $base"
+    check "T changes the picture" key_changes_picture t "$dir/c.png" "$step" || return 1
+    check "S changes the picture" key_changes_picture s "$LAST_SHOT" "$step" || return 1
+
+    press Escape
+    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "Escape gives exit code 0 (got $RC)" ended_ok || return 1
+    check "one frame-rate line" [ "$(grep -c '^FPS: ' "$dir/fps.txt")" -eq 1 ] || return 1
+    check "the line is FPS: %f with CR LF" grep -qE $'^FPS: [0-9]+\\.[0-9]{6}\r$' "$dir/fps.txt" ||
+        return 1
+}
+
+case_missing_mode() {
+    local dir
+    dir=$(new_folder)
+    settings 1 5 1 7 >"$dir/Quelm.cfg" # 1600 x 1200: not a mode of this display
+    start_viewer "$dir"
+    check "the viewer ends" wait_exit 15 || return 1
+    check "a refused mode gives a non-zero exit code (got $RC)" ended_failed || return 1
+    check "the window message is shown" told "SHUTDOWN ERROR: AHH... It blew up creating the window!" ||
+        return 1
+    check "no window appeared" no_window_seen || return 1
+    check "no frame-rate line" no_fps_file || return 1
+}
+
+case_missing_model() {
+    local dir
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    rm "$dir/data/Tournament_Clock_Plunger.ms3d"
+    start_viewer "$dir"
+    check "the viewer ends" wait_exit 15 || return 1
+    check "a missing model ends with exit code 0 (got $RC)" ended_ok || return 1
+    check "the model message is shown" told 'Error: Couldn'"'"'t load the model data\model.ms3d' ||
+        return 1
+    check "no window appeared" no_window_seen || return 1
+    check "no frame-rate line" no_fps_file || return 1
+}
+
+case_missing_game_file() {
+    local dir
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    rm "$dir/Korvana.pgn"
+    start_viewer "$dir"
+    check "the viewer ends" wait_exit 20 || return 1
+    check "no game file gives a non-zero exit code (got $RC)" ended_failed || return 1
+    check "the game-file message is shown" told "Error: Couldn't open the game file Korvana.pgn" ||
+        return 1
+    check "no frame-rate line" no_fps_file || return 1
+}
+
+standin_config() { # folder, resolution index: a config that takes its time, then writes the file
+    cat >"$1/config" <<EOF
+#!/bin/sh
+sleep 1
+printf '%s\n' "\$0" > config-ran
+printf '$(settings 0 "$2" 1 7 | od -An -v -to1 | tr -s ' ' | sed 's/ /\\/g')' > Quelm.cfg
+EOF
+    chmod +x "$1/config"
+}
+
+case_config_then_refused_mode() {
+    local dir
+    dir=$(new_folder)
+    standin_config "$dir" 5 # asks for 1600 x 1200 after a second
+    start_viewer "$dir"
+    sleep 0.5
+    check "the viewer waits for config" kill -0 "$VIEWER_PID" || return 1
+    check "config has not written yet" [ ! -e "$dir/Quelm.cfg" ] || return 1
+    check "the viewer ends" wait_exit 15 || return 1
+    check "config ran from the viewer's folder" [ "$(cat "$dir/config-ran" 2>/dev/null)" = "./config" ] ||
+        return 1
+    # Without the wait the viewer would have found no file and opened 1024 x 768.
+    check "the mode config wrote is the one asked for" told "AHH... It blew up creating the window!" ||
+        return 1
+    check "non-zero exit code (got $RC)" ended_failed || return 1
+    check "no window appeared" no_window_seen || return 1
+}
+
+case_config_then_run() {
+    local dir
+    dir=$(new_folder)
+    standin_config "$dir" 2
+    start_viewer "$dir"
+    check "the window opens in the mode config wrote" wait_window 25 || return 1
+    check "config ran" [ -e "$dir/config-ran" ] || return 1
+    press Escape
+    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "exit code 0 (got $RC)" ended_ok || return 1
+    check "one frame-rate line" [ "$(grep -c '^FPS: ' "$dir/fps.txt")" -eq 1 ] || return 1
+}
+
+case_real_config() {
+    local dir id deadline
+    dir=$(new_folder)
+    start_viewer "$dir"
+    deadline=$((SECONDS + 20))
+    id=""
+    while [ -z "$id" ] && [ $SECONDS -lt $deadline ]; do
+        id=$(xdotool search --name '^QuelmConfig$' 2>/dev/null | head -1)
+        sleep 0.2
+    done
+    check "config's dialog appears" [ -n "$id" ] || return 1
+    check "no viewer window while config is open" no_window_seen || return 1
+    sleep 0.5
+    xdotool windowfocus "$id" key Return # OK
+    check "the viewer opens after OK" wait_window 25 || return 1
+    check "config wrote the 13-byte file" [ "$(wc -c <"$dir/Quelm.cfg")" -eq 13 ] || return 1
+    press Escape
+    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "exit code 0 (got $RC)" ended_ok || return 1
+}
+
+run_case() {
+    local result
+    "$1"
+    result=$?
+    finish_case "$1" $result
+}
+
+run_case case_full_run
+run_case case_missing_mode
+run_case case_missing_model
+run_case case_missing_game_file
+run_case case_config_then_refused_mode
+run_case case_config_then_run
+if [ -n "$CONFIG" ]; then run_case case_real_config; else echo "note: no config program built"; fi
+
+[ $FAILURES -eq 0 ] && echo "all viewer end-to-end cases passed"
+[ $FAILURES -eq 0 ]

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 using testboard::pendingOf;
@@ -69,6 +70,10 @@ struct CommitCase {
     const char* takenWhite; // letters in capturedWhite afterwards
     const char* takenBlack;
 };
+
+void PrintTo(const CommitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void setPending(BoardState& board, const char* list) {
     for (const char* p = list; *p != '\0';) {

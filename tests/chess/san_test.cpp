@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -34,6 +35,10 @@ struct ResolveCase {
     const char* to;
     const char* textAfter = nullptr; // the edited move text, when it matters
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string resolveCase(const ResolveCase& c, BoardState& board) {
     setPlacement(board, c.placement);

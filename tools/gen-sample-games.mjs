@@ -1,9 +1,10 @@
-// Writes tests/data/chessjs-sample.pgn: random legal games played by chess.js, in the plain
-// PGN form the viewer reads (seven tags, a blank line, numbered moves, the result last on its line).
+// Writes tests/data/chessjs-sample.pgn: random legal games played by chess.js, in the plain PGN
+// form the viewer reads (seven tags, a blank line, numbered moves, the result last on its line).
 //
 // chess.js is not part of the build; install it in a scratch folder and run from there:
 //   mkdir -p /tmp/chessjs && cd /tmp/chessjs && npm install chess.js
 //   node /work/main/tools/gen-sample-games.mjs [--seed N] [--games N] [--out FILE]
+// The committed sample comes from chess.js 1.4.0 with the default seed and game count.
 //
 // The move choice is random but weighted, so that the rare moves the viewer has to get right
 // (promotions, both castlings, en passant, disambiguated and pinned-piece moves) all turn up.
@@ -70,8 +71,8 @@ const onBoard = (r, f) => r >= 0 && r < 8 && f >= 0 && f < 8;
 const own = (white, kind) => (white ? kind.toUpperCase() : kind.toLowerCase());
 
 function raySearch(squares, dirs, tr, tf, letter, df, dr) {
-    const fits = (r, f) =>
-        squares[r * 8 + f] === letter && (df === NOT_GIVEN || f === df) && (dr === NOT_GIVEN || r === dr);
+    const fits = (r, f) => squares[r * 8 + f] === letter && (df === NOT_GIVEN || f === df) &&
+                           (dr === NOT_GIVEN || r === dr);
     let last = null;
     for (let i = 0; i < dirs.length; ++i) {
         const [sr, sf] = dirs[i];

@@ -10,7 +10,8 @@ games=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ ! -x "$pgnx" ]; then
-    echo "FAIL: pgn-extract not found ('$pgnx'); install the Debian package pgn-extract and configure again"
+    echo "FAIL: pgn-extract not found ('$pgnx');" \
+        "install the Debian package pgn-extract and configure again"
     exit 1
 fi
 work=$(mktemp -d)
@@ -54,26 +55,43 @@ function sorted(s,    n, i, j, c, a, out) {
 ' "$work/replay.out" >"$work/replay.txt"
 
 awk -F'|' -v file="$games" '
-FNR == NR { names[$1] = $2; plies[$1] = $3; board[$1] = $4; tw[$1] = $5; tb[$1] = $6; ++expected; next }
+function differs(label, reference, got) {
+    if (reference != got)
+        what = what sprintf("\n    %-20s pgn-extract \"%s\"\n    %-20s replay      \"%s\"",
+                            label ":", reference, "", got)
+}
+FNR == NR {
+    names[$1] = $2; plies[$1] = $3; board[$1] = $4; tw[$1] = $5; tb[$1] = $6
+    ++expected
+    next
+}
 $1 == "unreadable" { print "FAIL: replay printed an unexpected line: " $2; ++bad; next }
 {
     ++seen
-    if ($2 != expected) {
+    if ($2 != expected && !countReported) {
+        countReported = 1
         print "FAIL: replay counts " $2 " games in " file ", pgn-extract " expected
         ++bad
     }
     n = $1
-    if (!(n in names)) { print "FAIL: replay reports game " n ", which pgn-extract does not have"; ++bad; next }
+    if (!(n in names)) {
+        print "FAIL: replay reports game " n ", which pgn-extract does not have"
+        ++bad
+        next
+    }
     what = ""
-    if ($3 != plies[n]) what = what "\n    half-moves: pgn-extract " plies[n] ", replay " $3
-    if ($4 != board[n]) what = what "\n    final position: pgn-extract " board[n] "\n                    replay      " $4
-    if ($5 != tw[n]) what = what "\n    white pieces taken: pgn-extract \"" tw[n] "\", replay \"" $5 "\""
-    if ($6 != tb[n]) what = what "\n    black pieces taken: pgn-extract \"" tb[n] "\", replay \"" $6 "\""
+    differs("half-moves", plies[n], $3)
+    differs("final position", board[n], $4)
+    differs("white pieces taken", tw[n], $5)
+    differs("black pieces taken", tb[n], $6)
     if (what != "") { print "FAIL: game " n " (" names[n] "):" what; ++bad }
 }
 END {
     if (expected == 0) { print "FAIL: pgn-extract found no games in " file; exit 1 }
-    if (seen != expected) { print "FAIL: replay reported " seen " games, pgn-extract " expected; ++bad }
+    if (seen != expected) {
+        print "FAIL: replay reported " seen " games, pgn-extract " expected
+        ++bad
+    }
     if (bad > 0) exit 1
     print "ok: all " expected " games of " file " end as pgn-extract plays them"
 }

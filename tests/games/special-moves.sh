@@ -10,7 +10,8 @@ games=$2
 shift 2
 
 if [ ! -x "$pgnx" ]; then
-    echo "FAIL: pgn-extract not found ('$pgnx'); install the Debian package pgn-extract and configure again"
+    echo "FAIL: pgn-extract not found ('$pgnx');" \
+        "install the Debian package pgn-extract and configure again"
     exit 1
 fi
 work=$(mktemp -d)
@@ -65,8 +66,9 @@ END {
     if (games == 0) { print "FAIL: pgn-extract found no games"; exit 1 }
     n = split(wanted, want, " ")
     for (i = 1; i <= n; ++i) {
-        if (count[want[i]] > 0) printf "%-22s %d game(s):%s\n", want[i], count[want[i]], list[want[i]]
-        else { printf "FAIL: no game holds %s\n", want[i]; bad = 1 }
+        f = want[i]
+        if (count[f] > 0) printf "%-22s %d game(s):%s\n", f, count[f], list[f]
+        else { printf "FAIL: no game holds %s\n", f; bad = 1 }
     }
     exit bad
 }

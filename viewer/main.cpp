@@ -16,6 +16,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,8 +50,8 @@ int main(int, char**) {
 
     PeriodicTimer timer;
     if (!startTimer(timer, [&] { playbackTickLocked(*playback); })) {
+        std::fprintf(stderr, "viewer: the playback timer could not be started\n");
         closeDisplay(display);
-        showMessage("Couldn't start the playback timer", "Error", MessageIcon::ERROR);
         closeLibrary(playback->library, playback->board);
         SDL_Quit();
         return 1;

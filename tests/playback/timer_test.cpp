@@ -168,7 +168,7 @@ TEST(PeriodicTimer, DrivesPlaybackWhileAFrameReadsUnderTheLock) {
             EXPECT_LE(playback->view.spinAngle, 360.0f);
             playback->view.spinning = 1;
             playback->view.spinSpeed = frames % 200 < 100 ? 10.0f : -10.0f;
-            playback->clock.manualMs += 20;
+            playback->clock.manualMs += 40;
             ++frames;
         }
         if (!over) {

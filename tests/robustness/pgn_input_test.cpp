@@ -1,0 +1,300 @@
+// Game files no one should write but someone will: each case must replay without a crash or a
+// hang, and a well-formed game after the bad part must still play exactly as written.
+#include "support.h"
+
+#include "pgn/restart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+std::string garbage(std::size_t size, std::uint32_t seed, bool allowBrackets) {
+    std::string bytes;
+    while (bytes.size() < size) {
+        seed = seed * 1664525u + 1013904223u;
+        const char c = static_cast<char>(seed >> 24);
+        if (!allowBrackets && c == '[') continue;
+        bytes += c;
+    }
+    return bytes;
+}
+
+// The bad part stands in the move section of a first game that the result word on its own line
+// ends; the known game follows.
+std::string badThenKnown(const std::string& bad) {
+    return sevenTags("Bad", "1-0") + "\n" + bad + "\n1-0\n\n" + knownGame();
+}
+
+struct BadPart {
+    const char* name;
+    std::string bytes;
+};
+
+class BadMoveSection : public testing::TestWithParam<BadPart> {};
+
+TEST_P(BadMoveSection, ReplaysAndTheNextGameIsIntact) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), badThenKnown(GetParam().bytes));
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    ASSERT_TRUE(playback->library.readable);
+    const auto games = playEveryGame(*playback, 5);
+    ASSERT_GE(games.size(), 2u);
+    for (const auto& game : games) EXPECT_TRUE(game.ended) << "game " << game.gameNumber;
+    EXPECT_EQ(games.back().plies, KNOWN_PLIES);
+    EXPECT_EQ(games.back().finalPlacement, KNOWN_FINAL);
+    // One log line per load: none lost, none doubled.
+    EXPECT_EQ(countLines(readBytes(dir.file("lastgameplayed.txt"))),
+              static_cast<int>(games.size()));
+}
+
+std::string nested(int depth, const char* separator) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) (text += '(') += separator;
+    return text;
+}
+
+std::string spacedHighBytes() {
+    std::string text;
+    for (int c = 0x80; c <= 0xFF; ++c) (text += static_cast<char>(c)) += (c % 3 ? "" : " ");
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameFile, BadMoveSection,
+    testing::Values(
+        BadPart{"BinaryGarbage", garbage(20000, 7, false)},
+        BadPart{"NulBytes",
+                std::string("1. e4\0\0 e5 \0\0\0 2. Nf3\0Nc6 \0", 27) + std::string(3000, '\0')},
+        BadPart{"HighBytes", spacedHighBytes()},
+        BadPart{"UnterminatedComment", "1. e4 {this comment is never closed e5 2. Nf3"},
+        BadPart{"TenThousandNestedParentheses", nested(10000, "")},
+        BadPart{"TenThousandSpacedParentheses", nested(10000, " ")},
+        BadPart{"Word99", "1. e4 " + std::string(99, 'N') + " e5"},
+        BadPart{"Word100", "1. e4 " + std::string(100, 'N') + " e5"},
+        BadPart{"Word101", "1. e4 " + std::string(101, 'N') + " e5"},
+        BadPart{"Word100000", "1. e4 " + std::string(100000, 'N') + " e5"},
+        BadPart{"Line997", "1. e4 " + std::string(991, 'Q')},
+        BadPart{"Line998", "1. e4 " + std::string(992, 'Q')},
+        BadPart{"Line999", "1. e4 " + std::string(993, 'Q')},
+        BadPart{"LineOfAMillionBlanks", "1. e4" + std::string(1000000, ' ') + "e5 2. Nf3"},
+        BadPart{"StarResultInside", "1. e4 e5 *"},
+        BadPart{"MovesOffTheBoard", "1. e9 a0 2. Ni3 Kz1 3. exd9 O-O-O-O 4. -- e4! 5. Qh4e1"}),
+    [](const testing::TestParamInfo<BadPart>& info) { return std::string(info.param.name); });
+
+TEST(GameFileInput, EmptyOrBlankFileIsOneGameWithoutMoves) {
+    for (const std::string& content : {std::string(), std::string(" \t\r\n\v\f \n\n")}) {
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"), content);
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        EXPECT_EQ(playback->library.gameCount, 0);
+        EXPECT_EQ(playback->library.maxMoves, 0);
+        const PlayedGame game = playNextGame(*playback);
+        EXPECT_TRUE(game.ended);
+        EXPECT_EQ(game.plies, 0);
+        EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
+        EXPECT_NE(readBytes(dir.file("lastgameplayed.txt")).find("Game 1 of 1 "),
+                  std::string::npos);
+    }
+}
+
+TEST(GameFileInput, MissingFileShowsTheStartPosition) {
+    ScratchDir dir;
+    auto playback = openGames(dir, dir.file("absent.pgn"));
+    EXPECT_FALSE(playback->library.readable);
+    for (int restart = 0; restart < 3; ++restart) {
+        const PlayedGame game = playNextGame(*playback);
+        EXPECT_TRUE(game.ended);
+        EXPECT_EQ(game.plies, 0);
+        EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
+    }
+}
+
+TEST(GameFileInput, WholeFileOfGarbageEndsEveryGame) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"), garbage(50000, seed, true));
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        for (const auto& game : playEveryGame(*playback, 5))
+            EXPECT_TRUE(game.ended) << "seed " << seed << " game " << game.gameNumber;
+    }
+}
+
+TEST(GameFileInput, LineEndsOfEveryKindPlayTheSameGames) {
+    const std::string unix = knownGame("First") + "\n" + knownGame("Second");
+    std::string crlf;
+    for (char c : unix) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const auto& [name, content] : {std::pair{"LF", unix}, std::pair{"CRLF", crlf}}) {
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"), content);
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        const auto played = playEveryGame(*playback, 5);
+        ASSERT_EQ(played.size(), 2u) << name;
+        for (const auto& game : played) {
+            EXPECT_EQ(game.plies, KNOWN_PLIES) << name;
+            EXPECT_EQ(game.finalPlacement, KNOWN_FINAL) << name;
+        }
+        EXPECT_STREQ(playback->record.tagTexts[4], "White \"Second\"") << name;
+    }
+}
+
+// Lines end only at a line feed: a file with carriage returns alone is one long line, read in
+// pieces of 998 characters. Its games are not told apart, but every one of them ends.
+TEST(GameFileInput, CarriageReturnsAloneStillEndEveryGame) {
+    std::string cr;
+    for (char c : knownGame("First") + "\n" + knownGame("Second")) cr += c == '\n' ? '\r' : c;
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), cr);
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    for (const auto& game : playEveryGame(*playback, 5)) EXPECT_TRUE(game.ended);
+}
+
+TEST(GameFileInput, ByteOrderMarkDoesNotHideTheGame) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), "\xEF\xBB\xBF" + knownGame("Müller"));
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    const PlayedGame game = playNextGame(*playback);
+    EXPECT_EQ(game.plies, KNOWN_PLIES);
+    EXPECT_EQ(game.finalPlacement, KNOWN_FINAL);
+    // Bytes above 0x7F in a tag reach the log as they stand.
+    EXPECT_STREQ(playback->record.tagTexts[4], "White \"Müller\"");
+    EXPECT_NE(readBytes(dir.file("lastgameplayed.txt")).find("White \"Müller\""),
+              std::string::npos);
+}
+
+TEST(GameFileInput, WordsKeepTheirFirst99Characters) {
+    std::string pattern;
+    while (pattern.size() < 100000) pattern += "N0123456789";
+    for (std::size_t length : {99u, 100u, 101u, 100000u}) {
+        const std::string word = pattern.substr(0, length);
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"),
+                   sevenTags("A", "1-0") + "\n1. e4 " + word + " 2. Nf3 1-0\n");
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        EXPECT_EQ(playback->library.moveCounts.at(0), 4) << length;
+        playNextGame(*playback, 0); // load only
+        const auto& slots = playback->board.moveTexts;
+        ASSERT_EQ(playback->board.loadedSlots, 4);
+        EXPECT_STREQ(slots[0].data(), "e4");
+        EXPECT_EQ(std::string(slots[1].data()), word.substr(0, 99)) << length;
+        EXPECT_STREQ(slots[2].data(), "Nf3");
+        EXPECT_STREQ(slots[3].data(), "1-0");
+    }
+}
+
+// A tag line is read in pieces of 998 characters, line feed included; the piece after a cut
+// that holds no '[' ends the tag section, and the tags left are read as move words.
+TEST(GameFileInput, LongTagLinesKeepTheGamesApart) {
+    for (std::size_t length : {997u, 998u, 999u, 1000000u}) {
+        const std::string tag = "[Event \"" + std::string(length - 10, 'v') + "\"]";
+        ASSERT_EQ(tag.size(), length);
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"), tag + "\n" + knownGame("First") + "\n" + knownGame());
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        const auto games = playEveryGame(*playback, 5);
+        ASSERT_EQ(games.size(), 2u) << length;
+        EXPECT_TRUE(games[0].ended);
+        EXPECT_EQ(games[1].plies, KNOWN_PLIES) << length;
+        EXPECT_EQ(games[1].finalPlacement, KNOWN_FINAL) << length;
+        if (length <= 997) EXPECT_EQ(games[0].finalPlacement, KNOWN_FINAL);
+    }
+}
+
+TEST(GameFileInput, GameOfSixThousandPliesPlaysToTheEnd) {
+    std::string moves;
+    for (int i = 0; i < 1500; ++i) {
+        const int n = 2 * i + 1;
+        moves += std::to_string(n) + ". Nf3 Nf6 " + std::to_string(n + 1) + ". Ng1 Ng8\n";
+    }
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), sevenTags("Long", "1/2-1/2") + "\n" + moves + "1/2-1/2\n");
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    EXPECT_EQ(playback->library.maxMoves, 6001);
+    const PlayedGame game = playNextGame(*playback, 50'000'000, 10);
+    EXPECT_TRUE(game.ended);
+    EXPECT_EQ(game.plies, 6000);
+    EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
+}
+
+TEST(GameFileInput, GameWithoutResultWordStopsAfterItsLastMove) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"),
+               knownGame("First") + "\n" + sevenTags("Open", "*") + "\n1. e4 e5 2. Nf3\n");
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    const auto games = playEveryGame(*playback);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].plies, 3);
+    EXPECT_TRUE(games[1].ended);
+    // After it, the first game again, whole.
+    const PlayedGame again = playNextGame(*playback);
+    EXPECT_EQ(again.gameNumber, 1);
+    EXPECT_EQ(again.finalPlacement, KNOWN_FINAL);
+}
+
+// "*" is no result word: the game runs on through the next game's tag words (14, each a move
+// that moves nothing) into its moves, which end it.
+TEST(GameFileInput, StarResultJoinsTheNextGame) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), sevenTags("Unfinished", "*") + "\n1. d4 d5 *\n\n" +
+                                          knownGame() + "\n" + knownGame());
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    const auto games = playEveryGame(*playback, 5);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_TRUE(games[0].ended);
+    EXPECT_EQ(games[0].plies, 2 + 14 + KNOWN_PLIES);
+    EXPECT_EQ(games[1].finalPlacement, KNOWN_FINAL);
+}
+
+// A game with fewer than seven tag lines whose moves carry bracketed comments: the tag reader
+// counts those lines as tags, stops at the result line and reads the next game's tags as move
+// words, which is more words than the scans made slots for. The words past the last slot are
+// dropped, and the next game still loads whole.
+TEST(GameFileInput, GameLongerThanItsSlotsIsCutAtTheLastSlot) {
+    const std::string annotated = "[Event \"Few tags\"]\n[White \"A\"]\n[Black \"B\"]\n\n"
+                                  "1. e4 {[%clk 0:01]}\n1... e5 {[%clk 0:01]}\n"
+                                  "2. Nf3 {[%clk 0:02]}\n2... Nc6 {[%clk 0:02]}\n3. Bb5 1-0\n\n";
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), annotated + knownGame() + "\n" + knownGame("Last"));
+    auto playback = openGames(dir, dir.file("games.pgn"));
+    const int slots = playback->library.maxMoves;
+    ASSERT_EQ(slots, KNOWN_PLIES + 1);
+    const PlayedGame first = playNextGame(*playback, 50'000'000, 5);
+    EXPECT_EQ(playback->board.loadedSlots, slots);
+    EXPECT_EQ(static_cast<int>(playback->board.moveTexts.size()), slots);
+    EXPECT_TRUE(first.ended);
+    EXPECT_EQ(first.plies, slots);
+    const PlayedGame second = playNextGame(*playback, 50'000'000, 5);
+    EXPECT_EQ(second.finalPlacement, KNOWN_FINAL);
+}
+
+// The file is read again at every restart; it may have changed since the scans.
+TEST(GameFileInput, FileChangedWhileTheViewerRuns) {
+    ScratchDir dir;
+    const std::string path = dir.file("games.pgn");
+    writeBytes(path, sevenTags("Short", "1-0") + "\n1. e4 1-0\n\n" + knownGame());
+    auto playback = openGames(dir, path);
+    ASSERT_EQ(playback->library.maxMoves, KNOWN_PLIES + 1);
+
+    // Longer than every slot: cut at the last slot.
+    std::string longer = sevenTags("Longer", "1-0") + "\n";
+    for (int i = 0; i < 50; ++i) longer += "Nf3 Nf6 Ng1 Ng8 ";
+    writeBytes(path, longer + "1-0\n");
+    PlayedGame game = playNextGame(*playback, 50'000'000, 10);
+    EXPECT_TRUE(game.ended);
+    EXPECT_EQ(game.plies, KNOWN_PLIES + 1);
+
+    // Gone: the start position, no moves.
+    std::remove(path.c_str());
+    game = playNextGame(*playback);
+    EXPECT_TRUE(game.ended);
+    EXPECT_EQ(game.plies, 0);
+    EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
+
+    // Back with fewer games than were counted: the restarts go on.
+    writeBytes(path, knownGame());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(playNextGame(*playback, 50'000'000, 5).ended);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// Where the timer thread and the main thread meet: the timer stopped in the middle of a step,
+// and Enter held down while the timer runs. The TSan build runs these.
+#include "support.h"
+
+#include "pgn/restart.h"
+#include "playback/timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// stopTimer returns only after the step under way has finished, and no step follows.
+TEST(TimerAbuse, StoppedWhileAStepRuns) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), knownGame());
+    auto p = openGames(dir, dir.file("games.pgn"));
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        restartPlayback(*p);
+    }
+
+    std::mutex gate;
+    std::condition_variable changed;
+    bool inStep = false, release = false;
+    std::atomic<int> steps{0}, finished{0};
+
+    PeriodicTimer timer;
+    ASSERT_TRUE(startTimer(timer, [&] {
+        const int n = ++steps;
+        if (n == 3) { // the third step is held until the stop is under way
+            std::unique_lock<std::mutex> hold(gate);
+            inStep = true;
+            changed.notify_all();
+            changed.wait(hold, [&] { return release; });
+        }
+        p->clock.manualMs.fetch_add(50);
+        playbackTickLocked(*p);
+        ++finished;
+    }));
+    {
+        std::unique_lock<std::mutex> hold(gate);
+        changed.wait(hold, [&] { return inStep; });
+    }
+    int finishedWhenStopped = -1;
+    std::thread stopper([&] {
+        stopTimer(timer);
+        finishedWhenStopped = finished.load();
+    });
+    {
+        std::lock_guard<std::mutex> hold(gate);
+        release = true;
+    }
+    changed.notify_all();
+    stopper.join();
+    EXPECT_EQ(finishedWhenStopped, steps.load()); // the held step had finished
+    EXPECT_EQ(steps.load(), 3);
+    // The stopped timer starts again, and the playback goes on from where it was.
+    ASSERT_TRUE(startTimer(timer, [&] {
+        p->clock.manualMs.fetch_add(1);
+        playbackTickLocked(*p);
+        ++finished;
+    }));
+    stopTimer(timer);
+    stopTimer(timer); // a second stop is harmless
+}
+
+// Enter held: the main thread restarts over and over while the timer steps the game.
+TEST(TimerAbuse, EnterHeldWhileTheTimerRuns) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), knownGame("One") + "\n" + knownGame("Two"));
+    auto p = openGames(dir, dir.file("games.pgn"));
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        restartPlayback(*p);
+    }
+    PeriodicTimer timer;
+    timer.period = std::chrono::microseconds(50);
+    std::atomic<long> ticks{0};
+    ASSERT_TRUE(startTimer(timer, [&] {
+        p->clock.manualMs.fetch_add(97);
+        playbackTickLocked(*p);
+        ++ticks;
+    }));
+    constexpr int RESTARTS = 1000;
+    for (int i = 0; i < RESTARTS; ++i) {
+        std::lock_guard<std::mutex> hold(p->lock);
+        restartPlayback(*p);
+        // Read under the lock, as a frame would: a fresh game at its first move.
+        ASSERT_EQ(p->board.moveNumber, 1);
+        ASSERT_EQ(p->board.capturedWhiteCount + p->board.capturedBlackCount, 0);
+        ASSERT_EQ(p->animation.settleMs, 1200);
+    }
+    stopTimer(timer);
+    EXPECT_EQ(countLines(readBytes(dir.file("lastgameplayed.txt"))), RESTARTS + 1);
+}
+
+} // namespace

@@ -9,24 +9,24 @@ struct Vertex {
 };
 
 struct Triangle {
-    float normals[3][3] = {};            // one normal per corner, corners in file order
-    float s[3] = {};                     // texture s per corner, as in the file
-    float t[3] = {};                     // texture t per corner, 1 minus the file's value
-    std::int32_t vertexIndices[3] = {};  // below Model::vertexCount (checked at load)
+    float normals[3][3] = {};           // one normal per corner, corners in file order
+    float s[3] = {};                    // texture s per corner, as in the file
+    float t[3] = {};                    // texture t per corner, 1 minus the file's value
+    std::int32_t vertexIndices[3] = {}; // below Model::vertexCount (checked at load)
 };
 
 struct Mesh {
-    std::int32_t materialIndex = -1;       // below Model::materialCount; negative: no material
-    std::int32_t triangleCount = 0;        // entries in triangleIndices
+    std::int32_t materialIndex = -1;         // below Model::materialCount; negative: no material
+    std::int32_t triangleCount = 0;          // entries in triangleIndices
     std::int32_t* triangleIndices = nullptr; // owned; each below Model::triangleCount
 };
 
 struct Material {
-    float ambient[4] = {};  // RGBA
-    float diffuse[4] = {};  // RGBA
-    float specular[4] = {}; // RGBA
-    float emissive[4] = {}; // RGBA
-    float shininess = 0;    // specular exponent
+    float ambient[4] = {};       // RGBA
+    float diffuse[4] = {};       // RGBA
+    float specular[4] = {};      // RGBA
+    float emissive[4] = {};      // RGBA
+    float shininess = 0;         // specular exponent
     std::uint32_t texture = 0;   // GL texture name; 0 = none; set by reloadTextures
     char* textureFile = nullptr; // owned, NUL-terminated; file name under "data/", may be empty
 };
@@ -69,22 +69,46 @@ class Ms3dModel : public Model {
 
 // The eighteen models of the scene, in load order.
 enum SceneModelIndex {
-    WHITE_PAWN, WHITE_KNIGHT, WHITE_ROOK, WHITE_BISHOP, WHITE_KING, WHITE_QUEEN,
-    BLACK_PAWN, BLACK_KNIGHT, BLACK_ROOK, BLACK_BISHOP, BLACK_KING, BLACK_QUEEN,
-    BOARD_MODEL, TABLE_MODEL, CLOCK_MODEL, PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL,
+    WHITE_PAWN,
+    WHITE_KNIGHT,
+    WHITE_ROOK,
+    WHITE_BISHOP,
+    WHITE_KING,
+    WHITE_QUEEN,
+    BLACK_PAWN,
+    BLACK_KNIGHT,
+    BLACK_ROOK,
+    BLACK_BISHOP,
+    BLACK_KING,
+    BLACK_QUEEN,
+    BOARD_MODEL,
+    TABLE_MODEL,
+    CLOCK_MODEL,
+    PLUNGER_MODEL,
+    SECOND_HAND_MODEL,
+    MINUTE_HAND_MODEL,
     SCENE_MODEL_COUNT
 };
 
 inline constexpr const char* sceneModelFiles[SCENE_MODEL_COUNT] = {
-    "data/Tournament_w_Pawn.ms3d",   "data/Tournament_w_Knight.ms3d",
-    "data/Tournament_w_Rook.ms3d",   "data/Tournament_w_Bishop.ms3d",
-    "data/Tournament_w_King.ms3d",   "data/Tournament_w_Queen.ms3d",
-    "data/Tournament_b_Pawn.ms3d",   "data/Tournament_b_Knight.ms3d",
-    "data/Tournament_b_Rook.ms3d",   "data/Tournament_b_Bishop.ms3d",
-    "data/Tournament_b_King.ms3d",   "data/Tournament_b_Queen.ms3d",
-    "data/Tournament_TournamentBoard.ms3d", "data/Tournament_Table.ms3d",
-    "data/Tournament_Clock.ms3d",    "data/Tournament_Clock_Plunger.ms3d",
-    "data/Tournament_Clock_Secondhand.ms3d", "data/Tournament_Clock_Minutehand.ms3d",
+    "data/Tournament_w_Pawn.ms3d",
+    "data/Tournament_w_Knight.ms3d",
+    "data/Tournament_w_Rook.ms3d",
+    "data/Tournament_w_Bishop.ms3d",
+    "data/Tournament_w_King.ms3d",
+    "data/Tournament_w_Queen.ms3d",
+    "data/Tournament_b_Pawn.ms3d",
+    "data/Tournament_b_Knight.ms3d",
+    "data/Tournament_b_Rook.ms3d",
+    "data/Tournament_b_Bishop.ms3d",
+    "data/Tournament_b_King.ms3d",
+    "data/Tournament_b_Queen.ms3d",
+    "data/Tournament_TournamentBoard.ms3d",
+    "data/Tournament_Table.ms3d",
+    "data/Tournament_Clock.ms3d",
+    "data/Tournament_Clock_Plunger.ms3d",
+    "data/Tournament_Clock_Secondhand.ms3d",
+    "data/Tournament_Clock_Minutehand.ms3d",
 };
 
 // Created and loaded once at start-up; never freed before exit.

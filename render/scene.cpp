@@ -1,0 +1,210 @@
+// Scene set-up, the frame, the pieces with their planar shadows, and the tournament clock.
+
+#include "render/scene.h"
+
+#include "pgn/library.h"
+#include "pgn/restart.h"
+#include "playback/clock.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <mutex>
+
+namespace {
+
+// The piece model of a board letter, or null for anything that is not a piece.
+Model* pieceModel(SceneModels& models, int letter) {
+    switch (letter) {
+    case 'p':
+        return &models.model[WHITE_PAWN];
+    case 'n':
+        return &models.model[WHITE_KNIGHT];
+    case 'r':
+        return &models.model[WHITE_ROOK];
+    case 'b':
+        return &models.model[WHITE_BISHOP];
+    case 'q':
+        return &models.model[WHITE_QUEEN];
+    case 'k':
+        return &models.model[WHITE_KING];
+    case 'P':
+        return &models.model[BLACK_PAWN];
+    case 'N':
+        return &models.model[BLACK_KNIGHT];
+    case 'R':
+        return &models.model[BLACK_ROOK];
+    case 'B':
+        return &models.model[BLACK_BISHOP];
+    case 'Q':
+        return &models.model[BLACK_QUEEN];
+    case 'K':
+        return &models.model[BLACK_KING];
+    default:
+        return nullptr;
+    }
+}
+
+// One face's two hands, at the face's centre.
+void drawHands(SceneModels& models, float millis, float minutes) {
+    const float secondAngle = millis * 360.0f * (1.0f / 60000.0f);
+    glRotatef(secondAngle, 0, 1, 0);
+    models.model[SECOND_HAND_MODEL].draw();
+    glRotatef(-secondAngle, 0, 1, 0);
+    float minuteAngle = minutes * 6.0f;
+    if (minuteAngle < 0) minuteAngle = 0;
+    glRotatef(-minuteAngle, 0, 1, 0);
+    models.model[MINUTE_HAND_MODEL].draw();
+    glRotatef(minuteAngle, 0, 1, 0);
+}
+
+} // namespace
+
+bool setUpScene(Playback& playback, SceneModels& models) {
+    openLibrary(playback.library, playback.record, playback.board);
+
+    playback.animation.travelDivisor = 20000.0;
+    playback.animation.timeScale = 1.0;
+
+    ViewState& view = playback.view;
+    view.distance = 200;
+    view.tilt = 32;
+    view.height = 0;
+    view.spinning = 0;
+    view.showTable = 1;
+    view.shadowMode = 2;
+
+    {
+        std::lock_guard<std::mutex> hold(playback.lock);
+        restartPlayback(playback);
+    }
+
+    static constexpr SceneModelIndex textureOrder[SCENE_MODEL_COUNT] = {
+        BLACK_PAWN,  BLACK_KNIGHT, BLACK_ROOK,  BLACK_BISHOP,  BLACK_KING,        BLACK_QUEEN,
+        BOARD_MODEL, TABLE_MODEL,  CLOCK_MODEL, PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL,
+        WHITE_PAWN,  WHITE_KNIGHT, WHITE_ROOK,  WHITE_BISHOP,  WHITE_KING,        WHITE_QUEEN,
+    };
+    for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures();
+
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    static const GLfloat ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    static const GLfloat diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    // Given while the model-view matrix is the identity, so the light stays fixed to the eye.
+    static const GLfloat position[4] = {20.0f, 15.0f, 25.0f, 0.0f};
+    glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    glLightfv(GL_LIGHT1, GL_POSITION, position);
+    glEnable(GL_LIGHT1);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_CULL_FACE);
+    return true;
+}
+
+bool drawScene(Playback& playback, SceneModels& models) {
+    const ViewState& view = playback.view;
+    const BoardState& board = playback.board;
+    const PieceAnimation& animation = playback.animation;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0, 0, view.distance, 0, 0, 0, 0, 1, 0);
+    glRotatef(view.tilt, 1, 0, 0);
+    glTranslatef(0, -static_cast<float>(view.height), 0);
+    if (view.spinAngle != 0) glRotatef(view.spinAngle, 0, 1, 0);
+
+    glTranslatef(0, -0.2f, 0);
+    models.model[BOARD_MODEL].draw();
+    if (view.showTable == 1) {
+        models.model[TABLE_MODEL].draw();
+        models.model[CLOCK_MODEL].draw();
+        drawClock(playback, models);
+    }
+    glTranslatef(0, 0.2f, 0);
+
+    for (int i = 0; i < SQUARE_COUNT; ++i) {
+        const char letter = board.squares[i];
+        if (letter != EMPTY_SQUARE) {
+            drawPiece(playback, models, static_cast<float>(squareCentre(fileOf(i))), 0.2f,
+                      static_cast<float>(squareCentre(rowOf(i))), letter);
+        }
+    }
+    if (board.gameOver == 0) {
+        const float lift = animation.height < 0 ? 0.0f : animation.height;
+        drawPiece(playback, models, animation.x, lift + 0.2f, animation.z,
+                  board.moverLetter & 0xFF);
+    }
+
+    glTranslatef(0, -8, 0);
+    for (int k = 0; k < CAPTURE_SLOTS; ++k) {
+        if (board.capturedWhite[k] != 0) {
+            drawPiece(playback, models, static_cast<float>(67 - 10 * k), 0, -85,
+                      board.capturedWhite[k] & 0xFF);
+        }
+        if (board.capturedBlack[k] != 0) {
+            drawPiece(playback, models, static_cast<float>(10 * k - 67), 0, 85,
+                      board.capturedBlack[k] & 0xFF);
+        }
+    }
+    glTranslatef(0, 8, 0);
+    return true;
+}
+
+void drawPiece(Playback& playback, SceneModels& models, float x, float y, float z, int letter) {
+    glTranslatef(x, y, z);
+    Model* model = pieceModel(models, letter);
+    if (model != nullptr) {
+        model->draw();
+        const ViewState& view = playback.view;
+        if (view.shadowMode != 0) {
+            glPushMatrix();
+            glTranslatef(0, -y, 0);
+            glScalef(1, 0, 1);
+            // Tip the piece away from the light, about an axis that keeps its direction on
+            // screen while the board spins.
+            glRotatef(-view.spinAngle, 0, 1, 0);
+            glRotatef(-45, 1, 0, -1);
+            glRotatef(view.spinAngle, 0, 1, 0);
+            if (view.shadowMode == 1) {
+                model->drawShadowOpaque();
+            } else {
+                model->drawShadowBlended();
+            }
+            glPopMatrix();
+        }
+    }
+    glTranslatef(-x, -y, -z);
+}
+
+void drawClock(Playback& playback, SceneModels& models) {
+    const BoardState& board = playback.board;
+    ChessClock& clock = playback.chessClock;
+    Model& plunger = models.model[PLUNGER_MODEL];
+
+    // The plunger of the side whose face runs stands up; the other is pressed down.
+    glTranslatef(0, 0, 17.25f);
+    if (board.whiteRunning == 0) glTranslatef(0, -2, 0);
+    plunger.draw();
+    if (board.whiteRunning == 0) glTranslatef(0, 2, 0);
+    glTranslatef(0, 0, -17.25f);
+    glTranslatef(0, 0, -17.25f);
+    if (board.whiteRunning == 1) glTranslatef(0, -2, 0);
+    plunger.draw();
+    if (board.whiteRunning == 1) glTranslatef(0, 2, 0);
+    glTranslatef(0, 0, 17.25f);
+
+    updateClock(clock, board, playback.clock);
+
+    glTranslatef(84.5f, 0, 0);
+    glTranslatef(0, 0, -8);
+    drawHands(models, clock.blackMillis, clock.blackMinutes);
+    glTranslatef(0, 0, 16);
+    drawHands(models, clock.whiteMillis, clock.whiteMinutes);
+    glTranslatef(0, 0, -8);
+    glTranslatef(-84.5f, 0, 0);
+}

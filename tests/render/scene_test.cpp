@@ -1,0 +1,291 @@
+// The scene on a real GL context with box models: set-up state, where each thing is drawn, the
+// three shadow styles, the hidden table, the piece in flight, the captured rows and the clock.
+
+#include "pgn/restart.h"
+#include "tests/render/scene_support.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const TWO_GAMES = "[Event \"First\"]\n[White \"A\"]\n[Black \"B\"]\n\n"
+                              "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n\n"
+                              "[Event \"Second\"]\n\n1. d4 d5 1/2-1/2\n\n";
+
+class SceneTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Playback> playback = std::make_unique<Playback>();
+    std::unique_ptr<SceneModels> models = std::make_unique<SceneModels>();
+    std::unique_ptr<TempGameFolder> folder;
+
+    void SetUp() override {
+        REQUIRE_GL();
+        folder = std::make_unique<TempGameFolder>(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        loadBoxScene(*models);
+        if (HasFatalFailure()) return;
+        useGameFile(*playback, *folder, folder->write("games.pgn", TWO_GAMES));
+        playback->clock.manual = true;
+        playback->clock.manualMs = 1000;
+        setSceneProjection(GL_TEST_WIDTH, GL_TEST_HEIGHT);
+        ASSERT_TRUE(setUpScene(*playback, *models));
+    }
+    void TearDown() override {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_TEXTURE_2D);
+    }
+
+    Frame draw() {
+        EXPECT_TRUE(drawScene(*playback, *models));
+        return grabFrame();
+    }
+    // Nothing on the board, no piece in flight.
+    void clearBoard() {
+        std::memset(playback->board.squares, ' ', sizeof playback->board.squares);
+        playback->board.gameOver = 2;
+    }
+    // Straight down on the board.
+    void viewFromAbove() {
+        playback->view.tilt = 90;
+        playback->view.distance = 200;
+    }
+};
+
+TEST_F(SceneTest, SetUpLeavesTheStateTheFrameReliesOn) {
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLint value = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(value, GL_LEQUAL);
+    glGetIntegerv(GL_SHADE_MODEL, &value);
+    EXPECT_EQ(value, GL_SMOOTH);
+    glGetIntegerv(GL_CULL_FACE_MODE, &value);
+    EXPECT_EQ(value, GL_BACK);
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+    EXPECT_EQ(value, GL_NICEST);
+    GLfloat v[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, v);
+    EXPECT_FLOAT_EQ(v[3], 0.5f);
+    EXPECT_FLOAT_EQ(v[0], 0);
+    glGetLightfv(GL_LIGHT1, GL_POSITION, v); // eye coordinates: given at identity
+    EXPECT_FLOAT_EQ(v[0], 20);
+    EXPECT_FLOAT_EQ(v[1], 15);
+    EXPECT_FLOAT_EQ(v[2], 25);
+    EXPECT_FLOAT_EQ(v[3], 0);
+    glGetLightfv(GL_LIGHT1, GL_AMBIENT, v);
+    EXPECT_FLOAT_EQ(v[0], 0.5f);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, v);
+    EXPECT_FLOAT_EQ(v[1], 1);
+    glGetLightfv(GL_LIGHT1, GL_SPECULAR, v);
+    EXPECT_FLOAT_EQ(v[0], 0);
+
+    const ViewState& view = playback->view;
+    EXPECT_EQ(view.distance, 200);
+    EXPECT_EQ(view.tilt, 32);
+    EXPECT_EQ(view.height, 0);
+    EXPECT_EQ(view.spinning, 0);
+    EXPECT_EQ(view.showTable, 1);
+    EXPECT_EQ(view.shadowMode, 2);
+    EXPECT_DOUBLE_EQ(playback->animation.travelDivisor, 20000.0);
+    EXPECT_DOUBLE_EQ(playback->animation.timeScale, 1.0);
+    EXPECT_EQ(playback->record.gameNumber, 1);
+    EXPECT_EQ(playback->animation.settleMs, 1200);
+    EXPECT_FLOAT_EQ(playback->chessClock.whiteMinutes, 20);
+    EXPECT_EQ(playback->chessClock.lastTick, 1000);
+    EXPECT_NE(playback->library.fileName.find("games.pgn"), std::string::npos);
+}
+
+TEST_F(SceneTest, StartFrameShowsEveryPieceOnItsSquare) {
+    const Frame f = draw();
+    // The top of each piece: the box of its own colour. e2's pawn is the one about to move,
+    // drawn at its origin while it waits.
+    for (const char* name :
+         {"a1", "b1", "c1", "d1", "e1", "h1", "b2", "e2", "a8", "d8", "e8", "g8", "c7", "h7"}) {
+        const int i = squareNamed(name);
+        const char letter = i == squareNamed("e2") ? 'p' : playback->board.squares[i];
+        ASSERT_TRUE(isPiece(letter)) << name;
+        EXPECT_THAT(pixelOf(f, squareX(i), 0.2 + PIECE_HEIGHT, squareZ(i)),
+                    NearPixel(pieceColour(letter), 3))
+            << name << " " << letter;
+    }
+    for (const char* name : {"d4", "e5", "a3", "h6"}) {
+        const int i = squareNamed(name);
+        EXPECT_THAT(pixelOf(f, squareX(i), 0, squareZ(i)), NearPixel(BOARD_COLOUR, 3)) << name;
+    }
+    // Table beside the board, the clock body to the right.
+    EXPECT_THAT(pixelOf(f, -100, -8, 0), NearPixel(TABLE_COLOUR, 3));
+    EXPECT_THAT(pixelOf(f, 92, 7.8, 0), NearPixel(CLOCK_COLOUR, 3));
+}
+
+TEST_F(SceneTest, ShadowStyles) {
+    clearBoard();
+    viewFromAbove();
+    const int e4 = squareNamed("e4");
+    // The shadow of the piece's upper part falls h/2 left and h/2 further away at most.
+    const double sx = squareX(e4) - 4, sz = squareZ(e4) - 4;
+    playback->view.shadowMode = 0;
+    const Pixel bare = pixelOf(draw(), sx, 0, sz);
+    EXPECT_THAT(bare, NearPixel(BOARD_COLOUR, 3));
+    playback->board.squares[e4] = 'q';
+    // Style 0: no shadow copy at all.
+    const Frame none = draw();
+    EXPECT_EQ(pixelOf(none, sx, 0, sz), bare);
+    EXPECT_THAT(pixelOf(none, squareX(e4), 10.2, squareZ(e4)), NearPixel(pieceColour('q'), 3));
+    playback->view.shadowMode = 1;
+    EXPECT_THAT(pixelOf(draw(), sx, 0, sz), NearPixel(Pixel({0, 0, 0}), 2));
+    playback->view.shadowMode = 2;
+    const Frame half = draw();
+    EXPECT_THAT(pixelOf(half, sx, 0, sz), NearPixel(Pixel({0, 80, 0}), 3));
+    // Nothing falls to the right of the piece, away from the light's side.
+    EXPECT_EQ(pixelOf(half, squareX(e4) + 4, 0, squareZ(e4) + 4), bare);
+    // The shadow keeps its direction on screen while the board turns.
+    playback->view.spinAngle = 90;
+    const Frame turned = draw();
+    glPushMatrix();
+    glRotatef(-90, 0, 1, 0); // back to axes fixed to the screen; e4 now lies at (7, -7)
+    EXPECT_THAT(pixelOf(turned, 7 - 4, 0, -7 - 4), NearPixel(Pixel({0, 80, 0}), 3));
+    EXPECT_THAT(pixelOf(turned, 7 + 4, 0, -7 - 4), NearPixel(BOARD_COLOUR, 3));
+    glPopMatrix();
+}
+
+TEST_F(SceneTest, HiddenTableHidesTheClockAndStopsIt) {
+    BoardState& board = playback->board;
+    board.moveNumber = 3; // well into the game: the clock runs
+    board.sideToMove = 0;
+    board.gameOver = 0;
+    board.whiteRunning = 1;
+    ChessClock& clock = playback->chessClock;
+    playback->clock.manualMs = 6000;
+    playback->view.showTable = 0;
+    const Frame hidden = draw();
+    EXPECT_FLOAT_EQ(clock.whiteMillis, 0);
+    EXPECT_FLOAT_EQ(clock.blackMillis, 0);
+    EXPECT_EQ(clock.lastTick, 1000);
+    EXPECT_THAT(pixelOf(hidden, 92, 7.8, 0), NearPixel(Pixel({0, 0, 0}), 1));
+    EXPECT_THAT(pixelOf(hidden, -100, -8, 0), NearPixel(Pixel({0, 0, 0}), 1));
+    // Shown again: the whole hidden time goes to the running face at once.
+    playback->view.showTable = 1;
+    const Frame shown = draw();
+    EXPECT_FLOAT_EQ(clock.whiteMillis, 5000);
+    EXPECT_EQ(clock.lastTick, 6000);
+    EXPECT_THAT(pixelOf(shown, 92, 7.8, 0), NearPixel(CLOCK_COLOUR, 3));
+}
+
+TEST_F(SceneTest, PieceInFlightIsDrawnWhereTheAnimationIsAndNeverBelowTheBoard) {
+    clearBoard();
+    BoardState& board = playback->board;
+    board.gameOver = 0;
+    board.moverLetter = 'N';
+    PieceAnimation& a = playback->animation;
+    a.x = 3.5f;
+    a.z = -10;
+    a.height = 0;
+    const Frame resting = draw();
+    EXPECT_THAT(pixelOf(resting, 3.5, 10.2, -10), NearPixel(pieceColour('N'), 3));
+    a.height = -6;
+    EXPECT_EQ(draw().rgb, resting.rgb);
+    a.height = 12;
+    const Frame lifted = draw();
+    EXPECT_THAT(pixelOf(lifted, 3.5, 22.2, -10), NearPixel(pieceColour('N'), 3));
+    EXPECT_THAT(pixelOf(resting, 3.5, 22.2, -10), testing::Not(NearPixel(pieceColour('N'), 30)));
+    // Once the game is over the piece in flight is gone.
+    board.gameOver = 2;
+    EXPECT_THAT(pixelOf(draw(), 3.5, 22.2, -10), testing::Not(NearPixel(pieceColour('N'), 30)));
+}
+
+TEST_F(SceneTest, CapturedPiecesStandInRowsBesideTheBoard) {
+    clearBoard();
+    BoardState& board = playback->board;
+    for (int k = 0; k < 15; ++k) board.capturedWhite[k] = k % 2 ? 'n' : 'p';
+    board.capturedBlack[0] = 'R';
+    board.capturedBlack[2] = 'Q'; // a gap: every entry is tested
+    const Frame f = draw();
+    for (int k = 0; k < 15; ++k) {
+        EXPECT_THAT(pixelOf(f, 67 - 10 * k, -8 + PIECE_HEIGHT, -85),
+                    NearPixel(pieceColour(k % 2 ? 'n' : 'p'), 3))
+            << "white " << k;
+    }
+    EXPECT_THAT(pixelOf(f, -67, -8 + PIECE_HEIGHT, 85), NearPixel(pieceColour('R'), 3));
+    EXPECT_THAT(pixelOf(f, -57, -8 + PIECE_HEIGHT + 0.5, 85), NearPixel(TABLE_COLOUR, 3));
+    EXPECT_THAT(pixelOf(f, -47, -8 + PIECE_HEIGHT, 85), NearPixel(pieceColour('Q'), 3));
+}
+
+TEST_F(SceneTest, LettersThatAreNoPiecesDrawNothing) {
+    clearBoard();
+    const Frame empty = draw();
+    playback->board.squares[27] = 'x';
+    playback->board.squares[36] = '\0';
+    playback->board.squares[0] = 'Z';
+    EXPECT_EQ(draw().rgb, empty.rgb);
+}
+
+// The model-view matrix as a flat array.
+std::array<GLfloat, 16> modelView() {
+    std::array<GLfloat, 16> m{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+    return m;
+}
+
+void expectSameMatrix(const std::array<GLfloat, 16>& a, const std::array<GLfloat, 16>& b) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-3) << "element " << i;
+}
+
+TEST_F(SceneTest, FrameEndsInTheSceneFrameAndPiecesAndClockLeaveItAlone) {
+    playback->view.spinAngle = 33;
+    playback->view.height = 7;
+    draw();
+    const auto afterFrame = modelView();
+    glLoadIdentity();
+    gluLookAt(0, 0, 200, 0, 0, 0, 0, 1, 0);
+    glRotatef(32, 1, 0, 0);
+    glTranslatef(0, -7, 0);
+    glRotatef(33, 0, 1, 0);
+    expectSameMatrix(afterFrame, modelView());
+    for (int shadow : {0, 1, 2}) {
+        playback->view.shadowMode = static_cast<int16>(shadow);
+        const auto before = modelView();
+        drawPiece(*playback, *models, 12.5f, 3.25f, -40, 'k');
+        expectSameMatrix(before, modelView());
+        drawPiece(*playback, *models, 12.5f, 3.25f, -40, '?');
+        expectSameMatrix(before, modelView());
+    }
+    for (int16 running : {0, 1}) {
+        playback->board.whiteRunning = running;
+        const auto before = modelView();
+        drawClock(*playback, *models);
+        expectSameMatrix(before, modelView());
+    }
+}
+
+TEST_F(SceneTest, ClockShowsTwentyMinutesAfterARestartAndPressesTheMoverPlunger) {
+    clearBoard();
+    viewFromAbove();
+    const Frame f = draw();
+    // Both faces: the minute hand at -120 degrees, i.e. turned from "away" (-z) a third of a
+    // turn clockwise as seen from above, to (0.87, 0.5); the second hand still points away.
+    for (double faceZ : {-8.0, 8.0}) {
+        EXPECT_THAT(pixelOf(f, 84.5 + 3.5 * 0.866, 9.4, faceZ + 3.5 * 0.5),
+                    NearPixel(MINUTE_HAND_COLOUR, 3))
+            << faceZ;
+        EXPECT_THAT(pixelOf(f, 84.5, 9.0, faceZ - 5), NearPixel(SECOND_HAND_COLOUR, 3)) << faceZ;
+    }
+    // From the front: the plunger of the side that has just moved is pressed down 2 units.
+    playback->view.tilt = 0;
+    playback->board.whiteRunning = 1; // white's face runs: black's plunger (far side) is down
+    const Frame whiteRuns = draw();
+    playback->board.whiteRunning = 0;
+    const Frame blackRuns = draw();
+    // Seen past the clock body's near end, 1 unit below the top of a raised plunger.
+    const double top = 12 - 0.2 - 1;
+    EXPECT_THAT(pixelOf(whiteRuns, 84.5, top, 17.25), NearPixel(PLUNGER_COLOUR, 3));
+    EXPECT_THAT(pixelOf(blackRuns, 84.5, top, 17.25), testing::Not(NearPixel(PLUNGER_COLOUR, 3)));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "common/inputfile.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -44,6 +45,13 @@ constexpr bool isPieceKind(char c) {
 constexpr bool isQualityMark(char c) {
     return c == '!' || c == '?';
 }
+
+// First characters of what classification deletes: "ep", '+', 'x', '#'.
+constexpr std::array<bool, 256> MARK_START = [] {
+    std::array<bool, 256> table{};
+    table['e'] = table['+'] = table['x'] = table['#'] = true;
+    return table;
+}();
 
 bool isResultToken(const char* text) {
     return std::strcmp(text, "1-0") == 0 || std::strcmp(text, "0-1") == 0 ||
@@ -358,12 +366,15 @@ bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     char* text = board.moveText;
     text[TEXT_SIZE - 1] = '\0';
     bool endOfFile = false;
-    if (isResultToken(text)) {
+    if ((text[0] == '1' || text[0] == '0') && isResultToken(text)) {
         board.gameOver = 2;
         if (mode == 1 && file != nullptr) endOfFile = skipWhiteSpace(*file);
     }
-    int write = 0;
-    for (int read = 0; text[read] != '\0';) {
+    // Most words hold none of the marks; they are left untouched.
+    int read = 0;
+    while (text[read] != '\0' && !MARK_START[static_cast<unsigned char>(text[read])]) ++read;
+    int write = read;
+    while (text[read] != '\0') {
         if (text[read] == 'e' && text[read + 1] == 'p') {
             read += 2;
         } else if (text[read] == '+' || text[read] == 'x' || text[read] == '#') {

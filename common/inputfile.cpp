@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -86,22 +88,65 @@ bool skipWhiteSpace(InputFile& in) {
     return true;
 }
 
-bool readWord(InputFile& in, char* out, int maxChars) {
-    if (skipWhiteSpace(in)) return false;
-    std::size_t count = 0;
+namespace {
+
+// Scans eight bytes at a time while the word fits both the buffer and `out`: every white-space
+// byte is below 0x21, so only such bytes need the exact test. Returns with `p` on the first
+// white space, or where the fast path can go no further.
+void scanWordFast(const unsigned char*& p, const unsigned char* stop, char* out, std::size_t& count,
+                  std::size_t limit, bool& ended) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
+    while (stop - p >= 8 && limit - count >= 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, p, 8);
+        std::memcpy(out + count, p, 8); // the bytes past the word are cut off by the NUL later
+        const std::uint64_t low = (bytes - ONES * 0x21) & ~bytes & HIGH;
+        if (low == 0) {
+            p += 8;
+            count += 8;
+            continue;
+        }
+        const int at = std::countr_zero(low) >> 3; // the lowest flagged byte is always exact
+        p += at;
+        count += at;
+        if (WHITE_SPACE[*p]) {
+            ended = true;
+            return;
+        }
+        ++p; // a control byte that is no white space belongs to the word
+        ++count;
+    }
+}
+
+} // namespace
+
+bool readWord(InputFile& in, char* out, int maxChars, int* length) {
     const std::size_t limit = maxChars > 0 ? static_cast<std::size_t>(maxChars) : 0;
-    while (fill(in)) {
-        const unsigned char* start = in.data.get() + in.pos;
-        const unsigned char* stop = in.data.get() + in.end;
-        const unsigned char* p = start;
-        while (p < stop && !WHITE_SPACE[*p]) ++p;
-        const std::size_t length = p - start;
-        const std::size_t keep = std::min(length, limit - count);
-        std::memcpy(out + count, start, keep);
-        count += keep;
-        in.pos += length;
-        if (p < stop) break; // the white space after the word stays unread
+    const unsigned char* p = in.data.get() + in.pos;
+    const unsigned char* stop = in.data.get() + in.end;
+    while (p < stop && WHITE_SPACE[*p]) ++p;
+    if (p == stop) {
+        in.pos = in.end;
+        if (skipWhiteSpace(in)) return false;
+        p = in.data.get() + in.pos;
+        stop = in.data.get() + in.end;
+    }
+    std::size_t count = 0;
+    for (;;) {
+        bool ended = false;
+        scanWordFast(p, stop, out, count, limit, ended);
+        if (!ended) {
+            while (p < stop && count < limit && !WHITE_SPACE[*p])
+                out[count++] = static_cast<char>(*p++);
+            while (p < stop && !WHITE_SPACE[*p]) ++p; // past the limit: read and dropped
+        }
+        in.pos = p - in.data.get();
+        if (p < stop || !fill(in)) break; // the white space after the word stays unread
+        p = in.data.get() + in.pos;
+        stop = in.data.get() + in.end;
     }
     out[count] = '\0';
+    if (length != nullptr) *length = static_cast<int>(count);
     return true;
 }

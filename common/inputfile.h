@@ -26,8 +26,8 @@ bool readLine(InputFile& in, char* out, int maxChars);
 
 // Skips white space, then reads one word; characters past `maxChars` are read and dropped, and
 // the white space after the word stays unread. False, with `out` untouched, when the end of the
-// file came before any word character.
-bool readWord(InputFile& in, char* out, int maxChars);
+// file came before any word character. `length`, when given, receives the characters stored.
+bool readWord(InputFile& in, char* out, int maxChars, int* length = nullptr);
 
 // Skips white space; true when that reached the end of the file.
 bool skipWhiteSpace(InputFile& in);

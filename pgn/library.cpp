@@ -73,14 +73,19 @@ void skipTagLines(GameLibrary& library) {
 
 bool readMoveWord(GameLibrary& library, BoardState& board) {
     char* word = board.moveText;
-    if (!readWord(library.file, word, MAX_WORD)) {
+    int length = 0;
+    if (!readWord(library.file, word, MAX_WORD, &length)) {
         library.endOfFile = 1;
         return false;
     }
-    if (char* dot = std::strchr(word, '.'); dot != nullptr)
-        std::memmove(word, dot + 1, std::strlen(dot + 1) + 1);
+    int dot = 0;
+    while (dot < length && word[dot] != '.') ++dot;
+    if (dot < length) {
+        length -= dot + 1;
+        std::memmove(word, word + dot + 1, length + 1);
+    }
     // Joins a separated move number to its move and drops one-character words such as "*".
-    if (std::strlen(word) < 2 && !readWord(library.file, word, MAX_WORD)) library.endOfFile = 1;
+    if (length < 2 && !readWord(library.file, word, MAX_WORD)) library.endOfFile = 1;
     return true;
 }
 

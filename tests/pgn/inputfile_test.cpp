@@ -14,10 +14,12 @@ using InputFileTest = pgnfiles::PgnFolder;
 // lines and words straddle the reader's buffer ends wherever those fall.
 std::string bigText() {
     std::string text;
-    const char alphabet[] = "abcdefgh \t12345678[]";
+    // Control and high bytes are word characters too; the fast word scan must not stop there.
+    const char alphabet[] = "abcdefgh \t12345678[]\x01\x1f\xc3\xa9!";
     for (int line = 0; text.size() < 3'500'000; ++line) {
         const int length = (line * 37) % 1301;
-        for (int i = 0; i < length; ++i) text += alphabet[(line + i * 7) % (sizeof alphabet - 1)];
+        for (int i = 0; i < length; ++i)
+            text += alphabet[(line + i * 7 + i / 13) % (sizeof alphabet - 1)];
         text += (line % 5 == 0) ? "\r\n" : "\n";
     }
     return text;

@@ -19,32 +19,45 @@ constexpr std::size_t GROUP_FIXED = 1 + 32 + 2 + 1; // flags, name, count, mater
 constexpr std::size_t MATERIAL_RECORD = 361;
 constexpr std::size_t TEXTURE_NAME_SIZE = 128;
 
-// Reads little-endian fields from a byte range; every read is checked against the bytes left.
+// Reads little-endian fields from a byte range. The blocks check their whole length before
+// allocating; each read checks again, so a read past the end yields 0 and marks the reader
+// failed instead of touching memory beyond the buffer.
 struct Reader {
     const unsigned char* data;
     std::size_t size;
     std::size_t pos = 0;
+    bool failed = false;
 
     std::size_t left() const { return size - pos; }
     bool has(std::size_t bytes) const { return bytes <= left(); }
-    // The caller has checked `has` for every read below.
-    void skip(std::size_t bytes) { pos += bytes; }
-    std::uint8_t u8() { return data[pos++]; }
+    // The position of `bytes` readable bytes, or null (and failed) when fewer are left.
+    const unsigned char* take(std::size_t bytes) {
+        if (!has(bytes)) {
+            failed = true;
+            pos = size;
+            return nullptr;
+        }
+        const unsigned char* p = data + pos;
+        pos += bytes;
+        return p;
+    }
+    void skip(std::size_t bytes) { take(bytes); }
+    std::uint8_t u8() {
+        const unsigned char* p = take(1);
+        return p ? p[0] : 0;
+    }
     std::uint16_t u16() {
-        std::uint16_t v = static_cast<std::uint16_t>(data[pos] | (data[pos + 1] << 8));
-        pos += 2;
-        return v;
+        const unsigned char* p = take(2);
+        return p ? static_cast<std::uint16_t>(p[0] | (p[1] << 8)) : 0;
     }
     std::uint32_t u32() {
-        std::uint32_t v = static_cast<std::uint32_t>(data[pos]) |
-                          (static_cast<std::uint32_t>(data[pos + 1]) << 8) |
-                          (static_cast<std::uint32_t>(data[pos + 2]) << 16) |
-                          (static_cast<std::uint32_t>(data[pos + 3]) << 24);
-        pos += 4;
-        return v;
+        const unsigned char* p = take(4);
+        if (p == nullptr) return 0;
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     }
     float f32() {
-        std::uint32_t bits = u32();
+        const std::uint32_t bits = u32();
         float v;
         std::memcpy(&v, &bits, sizeof v);
         return v;
@@ -146,16 +159,17 @@ bool parse(Reader& in, Model& out) {
         m.shininess = in.f32();
         in.skip(4 + 1); // transparency, mode
         // A name that fills its field without a NUL is kept whole, never read past the field.
-        const char* name = reinterpret_cast<const char*>(in.data + in.pos);
+        const unsigned char* field = in.take(TEXTURE_NAME_SIZE);
+        if (field == nullptr) return false;
+        const char* name = reinterpret_cast<const char*>(field);
         const std::size_t length = strnlen(name, TEXTURE_NAME_SIZE);
         m.textureFile = new char[length + 1];
         std::memcpy(m.textureFile, name, length);
         m.textureFile[length] = '\0';
-        in.skip(TEXTURE_NAME_SIZE);
         in.skip(128); // alpha map
     }
     // Whatever follows (animation, joints, extensions) is not read.
-    return true;
+    return !in.failed;
 }
 
 } // namespace

@@ -221,6 +221,24 @@ TEST(BmpDecode, BrokenAndLyingHeadersGiveNoImage) {
     }
 }
 
+TEST(BmpDecode, SidesUpTo8192WithTheirPixels) {
+    struct Case {
+        int width, height;
+        bool accepted;
+    };
+    for (const Case& c : {Case{8192, 1, true}, Case{1, 8192, true}, Case{8193, 1, false},
+                          Case{1, 8193, false}, Case{1, -8193, false}}) {
+        // One bit a pixel keeps the file small; every row is really there.
+        BmpSpec spec = paletted(c.width, c.height < 0 ? -c.height : c.height, 1, 2);
+        spec.height = c.height;
+        Bitmap bitmap;
+        EXPECT_EQ(decode(buildBmp(spec), bitmap), c.accepted) << c.width << "x" << c.height;
+        if (c.accepted) {
+            EXPECT_EQ(bitmap.pixels.size(), std::size_t{8192} * 3);
+        }
+    }
+}
+
 TEST(BmpDecode, BrokenPalettesGiveNoImage) {
     const Broken cases[] = {
         {"8-bit index past the palette",

@@ -1,0 +1,247 @@
+// snapshot: one frame of the viewer's scene, drawn without a display and written as a PNG.
+// Plays a game of the game file through the playback code to a given half-move, optionally with
+// the next piece part of the way along its path, then draws the frame as the viewer would.
+
+#include "pgn/restart.h"
+#include "playback/animation.h"
+#include "playback/clock.h"
+#include "render/offscreen.h"
+#include "render/scene.h"
+
+#include <GL/gl.h>
+#include <png.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+const char* const USAGE =
+    "usage: snapshot [--pgn FILE] [--game N] [--ply P] [--size WxH] [--shadow 0|1|2]\n"
+    "                [--table 0|1] [--tilt DEG] [--distance D] [--height H] [--spin DEG]\n"
+    "                [--flight F] OUT.png\n"
+    "Draws one frame of the scene: game N (1) of FILE (Korvana.pgn) after P half-moves (0;\n"
+    "past the end: the final position), the next piece F (0..1) of the way along its path,\n"
+    "from the viewer's start view unless given, at 1024x768. Runs in the folder that holds\n"
+    "data/.\n";
+
+constexpr int FRAME_MS = 16; // the clock faces are updated this often, as by the viewer's frames
+
+struct Options {
+    std::string pgn = "Korvana.pgn";
+    long game = 1;
+    long ply = 0;
+    long width = 1024, height = 768;
+    long shadow = 2, table = 1;
+    long tilt = 32, distance = 200, lift = 0;
+    double spin = 0;
+    double flight = -1; // below 0: not asked for
+    std::string out;
+};
+
+bool parseLong(const char* text, long lo, long hi, long& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+bool parseDouble(const char* text, double lo, double hi, double& value) {
+    if (text == nullptr || *text == '\0') return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text, &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+bool parseSize(const char* text, long& width, long& height) {
+    if (text == nullptr) return false;
+    const char* x = std::strchr(text, 'x');
+    if (x == nullptr) return false;
+    const std::string w(text, x);
+    return parseLong(w.c_str(), 16, 8192, width) && parseLong(x + 1, 16, 8192, height);
+}
+
+bool parseArguments(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = true;
+        if (arg == "--pgn") {
+            ok = value != nullptr && *value != '\0';
+            if (ok) o.pgn = value;
+        } else if (arg == "--game") {
+            ok = parseLong(value, 1, 32767, o.game);
+        } else if (arg == "--ply") {
+            ok = parseLong(value, 0, 1000000, o.ply);
+        } else if (arg == "--size") {
+            ok = parseSize(value, o.width, o.height);
+        } else if (arg == "--shadow") {
+            ok = parseLong(value, 0, 2, o.shadow);
+        } else if (arg == "--table") {
+            ok = parseLong(value, 0, 1, o.table);
+        } else if (arg == "--tilt") {
+            ok = parseLong(value, 0, 90, o.tilt);
+        } else if (arg == "--distance") {
+            ok = parseLong(value, 1, 500, o.distance);
+        } else if (arg == "--height") {
+            ok = parseLong(value, 0, 100, o.lift);
+        } else if (arg == "--spin") {
+            ok = parseDouble(value, -360, 360, o.spin);
+        } else if (arg == "--flight") {
+            ok = parseDouble(value, 0, 1, o.flight);
+        } else if (!arg.empty() && arg[0] != '-' && o.out.empty() && i == argc - 1) {
+            o.out = arg;
+            continue;
+        } else {
+            ok = false;
+        }
+        if (!ok) return false;
+        ++i; // the option's value
+    }
+    return !o.out.empty();
+}
+
+// One millisecond of the timer, as the viewer's timer thread runs it; true when the piece in
+// flight landed (or the game ended) during it.
+bool tick(Playback& p) {
+    const std::int32_t settleBefore = p.animation.settleMs;
+    const int16 overBefore = p.board.gameOver;
+    p.clock.manualMs = p.clock.manualMs + 1;
+    playbackTick(p.board, p.animation, p.view, p.clock);
+    if (p.clock.manualMs % FRAME_MS == 0) updateClock(p.chessClock, p.board, p.clock);
+    return (settleBefore <= 0 && p.animation.settleMs > 0) ||
+           (overBefore == 0 && p.board.gameOver != 0);
+}
+
+// Plays until `plies` half-moves have landed or the game is over.
+void playTo(Playback& p, long plies) {
+    long landed = 0;
+    // A move takes at most a few seconds; the limit only guards against a stuck playback.
+    const long limit = 20000 * (plies + 1);
+    for (long ms = 0; landed < plies && p.board.gameOver == 0 && ms < limit; ++ms) {
+        if (tick(p)) ++landed;
+    }
+}
+
+double pathFraction(const PieceAnimation& a) {
+    const double total = std::hypot(a.targetX - a.startX, a.targetZ - a.startZ);
+    if (total <= 0) return 1;
+    return std::hypot(a.x - a.startX, a.z - a.startZ) / total;
+}
+
+// Carries the next piece until it has covered `fraction` of its path, stopping short of the
+// landing: the step that would land it is undone.
+void flyTo(Playback& p, double fraction) {
+    for (int ms = 0; p.board.gameOver == 0 && ms < 60000; ++ms) {
+        if (p.animation.settleMs <= 0 && pathFraction(p.animation) >= fraction) return;
+        const BoardState board = p.board;
+        const PieceAnimation animation = p.animation;
+        const ChessClock chessClock = p.chessClock;
+        const std::int32_t now = p.clock.manualMs;
+        if (tick(p)) {
+            p.board = board;
+            p.animation = animation;
+            p.chessClock = chessClock;
+            p.clock.manualMs = now;
+            return;
+        }
+    }
+}
+
+bool writePng(const char* path, int width, int height, const std::vector<unsigned char>& rgb) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    volatile bool ok = false; // survives libpng's error jump
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                     8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * width * 3);
+        }
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArguments(argc, argv, o)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+
+    auto models = std::make_unique<SceneModels>();
+    for (int i = 0; i < SCENE_MODEL_COUNT; ++i) {
+        if (!models->model[i].load(sceneModelFiles[i])) {
+            std::fprintf(stderr, "snapshot: cannot load %s\n", sceneModelFiles[i]);
+            return 1;
+        }
+    }
+    OffscreenContext offscreen;
+    std::string error;
+    if (!openOffscreenContext(offscreen, static_cast<int>(o.width), static_cast<int>(o.height),
+                              error)) {
+        std::fprintf(stderr, "snapshot: %s\n", error.c_str());
+        return 1;
+    }
+    setSceneProjection(static_cast<int>(o.width), static_cast<int>(o.height));
+
+    auto playback = std::make_unique<Playback>();
+    Playback& p = *playback;
+    p.clock.manual = true;
+    p.library.fileName = o.pgn;
+    // A picture leaves the viewer's game log and resume file alone.
+    p.library.logFileName = "/dev/null";
+    p.library.resumeFileName = "/dev/null";
+    setUpScene(p, *models);
+    if (!p.library.readable) {
+        std::fprintf(stderr, "snapshot: cannot read %s\n", o.pgn.c_str());
+        closeOffscreenContext(offscreen);
+        return 1;
+    }
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
+        for (long g = 1; g < o.game; ++g) restartPlayback(p);
+        playTo(p, o.ply);
+        if (o.flight >= 0) flyTo(p, o.flight);
+
+        ViewState& view = p.view;
+        view.distance = static_cast<int16>(o.distance);
+        view.tilt = static_cast<int16>(o.tilt);
+        view.height = static_cast<int16>(o.lift);
+        view.showTable = static_cast<int16>(o.table);
+        view.shadowMode = static_cast<int16>(o.shadow);
+        view.spinning = 0;
+        view.spinAngle = static_cast<float>(o.spin < 0 ? o.spin + 360 : o.spin);
+        drawScene(p, *models);
+    }
+    glFinish();
+    const std::vector<unsigned char> rgb = readFrame(offscreen);
+    closeOffscreenContext(offscreen);
+    if (!writePng(o.out.c_str(), static_cast<int>(o.width), static_cast<int>(o.height), rgb)) {
+        std::fprintf(stderr, "snapshot: cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -249,13 +249,13 @@ TEST_P(Classify, StripsMarksAndSpotsResults) {
 INSTANTIATE_TEST_SUITE_P(
     Words, Classify,
     testing::Values(ClassifyCase{"Nxe5+", "Ne5", 0}, ClassifyCase{"Qxf7#", "Qf7", 0},
-                    ClassifyCase{"exd6ep", "ed6", 0}, ClassifyCase{"exd6e.p.", "ed6e.p.", 0},
-                    ClassifyCase{"e4!", "e4!", 0}, ClassifyCase{"exp", "ep", 0},
-                    ClassifyCase{"Rep", "R", 0}, ClassifyCase{"12.", "12.", 0},
-                    ClassifyCase{"1-0", "1-0", 2}, ClassifyCase{"0-1", "0-1", 2},
-                    ClassifyCase{"1/2-1/2", "1/2-1/2", 2}, ClassifyCase{"1/2", "1/2", 2},
-                    ClassifyCase{"*", "*", 0}, ClassifyCase{"1-0+", "1-0", 0},
-                    ClassifyCase{"0-0", "0-0", 0}));
+                    ClassifyCase{"Qh4xe1+", "Qh4e1", 0}, ClassifyCase{"exd6ep", "ed6", 0},
+                    ClassifyCase{"exd6e.p.", "ed6e.p.", 0}, ClassifyCase{"e4!", "e4!", 0},
+                    ClassifyCase{"exp", "ep", 0}, ClassifyCase{"Rep", "R", 0},
+                    ClassifyCase{"12.", "12.", 0}, ClassifyCase{"1-0", "1-0", 2},
+                    ClassifyCase{"0-1", "0-1", 2}, ClassifyCase{"1/2-1/2", "1/2-1/2", 2},
+                    ClassifyCase{"1/2", "1/2", 2}, ClassifyCase{"*", "*", 0},
+                    ClassifyCase{"1-0+", "1-0", 0}, ClassifyCase{"0-0", "0-0", 0}));
 
 class ClassifyFromFile : public testing::Test {
   protected:

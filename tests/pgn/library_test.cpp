@@ -117,6 +117,23 @@ TEST_F(Library, HugeGameCountSaturates) {
     EXPECT_STREQ(board.moveTexts[32766].data(), "e4");
 }
 
+// Games are numbered in 16 bits: the scans stop at the last number that fits.
+TEST_F(Library, GameCountStopsAtTheLargestNumber) {
+    std::string file;
+    for (int i = 0; i < 40000; ++i)
+        file += "[a]\n[a]\n[a]\n[a]\n[a]\n[a]\n[a]\n\nw" + std::to_string(i) + " 1-0\n";
+    writeGameFile(file);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    EXPECT_EQ(library.gameCount, 32766);
+    EXPECT_EQ(library.moveCounts.size(), 32767u);
+    EXPECT_EQ(library.moveCounts.back(), 2);
+    record.gameNumber = 32767;
+    loadGame(library, record, board, 32766);
+    EXPECT_STREQ(board.moveTexts[0].data(), "w32766");
+    EXPECT_EQ(readFile(library.logFileName),
+              "GameFile:" + library.fileName + " Game 32767 of 32767 a a a a a a a\r\n");
+}
+
 struct LoadCase {
     const char* name;
     std::string file;

@@ -39,12 +39,14 @@ work=$(mktemp -d)
 xvfb_pid=""
 viewer_pid=""
 cleanup() {
-    [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    set +e # a process that has already ended must not stop the clean-up
+    [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP # the clean-up also runs when the test is timed out
 
 cp "$viewer" "$work/viewer"
 cp "$config" "$work/config"
@@ -53,7 +55,7 @@ cp "$build/Korvana.pgn" "$work/Korvana.pgn"
 [ ! -e "$work/Quelm.cfg" ] || fail "the scratch folder already has a settings file"
 
 # Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

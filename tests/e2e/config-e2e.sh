@@ -113,11 +113,13 @@ done
 kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer ended on its own"
 
 timeout 10 xdotool windowfocus --sync "$window" || fail "the viewer did not take the focus"
-xdotool key Escape
+# Held down: the viewer looks at the keys once per frame, and a frame can take a while here.
+xdotool keydown Escape
 for _ in $(seq 200); do
     kill -0 "$viewer_pid" 2>/dev/null || break
     sleep 0.1
 done
+xdotool keyup Escape 2>/dev/null || true
 kill -0 "$viewer_pid" 2>/dev/null && fail "Escape did not end the viewer"
 status=0
 wait "$viewer_pid" || status=$?

@@ -119,6 +119,12 @@ struct TempGameFolder {
     }
 };
 
+// The Seven Tag Roster of one game, each on its own line.
+inline std::string sevenTags(const std::string& event, const std::string& result) {
+    return "[Event \"" + event + "\"]\n[Site \"?\"]\n[Date \"????.??.??\"]\n[Round \"?\"]\n" +
+           "[White \"A\"]\n[Black \"B\"]\n[Result \"" + result + "\"]\n";
+}
+
 // Points the library at `pgn` and keeps its logs in `folder`.
 inline void useGameFile(Playback& playback, const TempGameFolder& folder, const std::string& pgn) {
     playback.library.fileName = pgn;

@@ -8,9 +8,9 @@
 
 namespace {
 
-const char* const TWO_GAMES = "[Event \"First\"]\n[White \"A\"]\n[Black \"B\"]\n\n"
-                              "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n\n"
-                              "[Event \"Second\"]\n\n1. d4 d5 1/2-1/2\n\n";
+const std::string TWO_GAMES = sevenTags("First", "1-0") +
+                              "\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n\n" +
+                              sevenTags("Second", "1/2-1/2") + "\n1. d4 d5 1/2-1/2\n\n";
 
 class SceneTest : public ::testing::Test {
   protected:

@@ -1,0 +1,156 @@
+// The snapshot command, run as a program in a folder of box models and a short game file.
+
+#include "render/model.h"
+#include "tests/render/scene_support.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+GlTestContext& glTestContext() {
+    static GlTestContext context; // never opened here: the command makes its own
+    return context;
+}
+
+namespace {
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    bool operator==(const Png& o) const {
+        return width == o.width && height == o.height && rgb == o.rgb;
+    }
+};
+
+bool readPng(const std::string& path, Png& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    volatile bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        out.width = static_cast<int>(png_get_image_width(png, info));
+        out.height = static_cast<int>(png_get_image_height(png, info));
+        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
+            png_get_bit_depth(png, info) == 8) {
+            out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+            for (int y = 0; y < out.height; ++y) {
+                png_read_row(png, out.rgb.data() + static_cast<std::size_t>(y) * out.width * 3,
+                             nullptr);
+            }
+            ok = true;
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return ok;
+}
+
+void writeModel(const std::filesystem::path& dir, int index, const Ms3dSpec& spec) {
+    const auto bytes = buildMs3d(spec);
+    std::ofstream(dir / sceneModelFiles[index], std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+class SnapshotCommand : public ::testing::Test {
+  protected:
+    std::unique_ptr<TempGameFolder> folder;
+    void SetUp() override {
+        folder = std::make_unique<TempGameFolder>(
+            std::string("snapshot_") +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder->dir / "data");
+        for (const FlatColour& c : PIECE_COLOURS) {
+            writeModel(folder->dir, pieceModelIndex(c.letter),
+                       flatBox(-2.5f, 0, -2.5f, 2.5f, PIECE_HEIGHT, 2.5f, c.colour));
+        }
+        writeModel(folder->dir, BOARD_MODEL, flatBox(-60, -2, -60, 60, 0.1f, 60, BOARD_COLOUR));
+        writeModel(folder->dir, TABLE_MODEL,
+                   flatBox(-150, -12, -120, 150, -7.8f, 120, TABLE_COLOUR));
+        writeModel(folder->dir, CLOCK_MODEL, flatBox(74, -7.8f, -20, 95, 8, 20, CLOCK_COLOUR));
+        for (int i : {PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL}) {
+            writeModel(folder->dir, i, Ms3dSpec{});
+        }
+        // Two plies with a capture: 1. e4 d5 2. exd5.
+        folder->write("Korvana.pgn", sevenTags("A", "1-0") + "\n1. e4 d5 2. exd5 Qxd5 1-0\n\n" +
+                                         sevenTags("B", "1-0") + "\n1. a4 1-0\n\n");
+    }
+    // Runs the command in the folder; its exit status, or -1.
+    int run(const std::string& arguments) {
+        const std::string command = "cd '" + folder->dir.string() + "' && '" SNAPSHOT_PATH "' " +
+                                    arguments + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    Png picture(const std::string& arguments) {
+        Png png;
+        EXPECT_EQ(run(arguments + " out.png"), 0) << arguments;
+        EXPECT_TRUE(readPng((folder->dir / "out.png").string(), png)) << arguments;
+        std::filesystem::remove(folder->dir / "out.png");
+        return png;
+    }
+};
+
+TEST_F(SnapshotCommand, BadArgumentsExitWithTwo) {
+    for (const char* args :
+         {"", "--shadow 3 a.png", "--shadow a.png", "--table 2 a.png", "--size 800 a.png",
+          "--size 10x10 a.png", "--size 800x600x2 a.png", "--tilt 91 a.png", "--distance 0 a.png",
+          "--height -1 a.png", "--spin 400 a.png", "--flight 1.5 a.png", "--flight x a.png",
+          "--game 0 a.png", "--ply -1 a.png", "--frobnicate a.png", "a.png b.png", "--pgn",
+          "--ply 3"}) {
+        EXPECT_EQ(run(args), 2) << args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder->dir / "a.png"));
+}
+
+TEST_F(SnapshotCommand, DrawsThePictureAtTheAskedSize) {
+    const Png start = picture("--size 200x150");
+    EXPECT_EQ(start.width, 200);
+    EXPECT_EQ(start.height, 150);
+    // The board's green fills the middle.
+    const std::size_t mid = (75 * 200 + 100) * 3;
+    EXPECT_NEAR(start.rgb[mid + 1], BOARD_COLOUR[1], 3);
+    EXPECT_EQ(picture("--size 200x150 --ply 0 --game 1 --shadow 2 --table 1 --tilt 32 "
+                      "--distance 200 --height 0 --spin 0"),
+              start);
+}
+
+TEST_F(SnapshotCommand, PliesMovesAndPiecesInFlight) {
+    const Png start = picture("--size 160x120");
+    const Png one = picture("--size 160x120 --ply 1");
+    const Png three = picture("--size 160x120 --ply 3");
+    EXPECT_FALSE(one == start);
+    EXPECT_FALSE(three == one);
+    // Past the end: the final position, however far past.
+    const Png end = picture("--size 160x120 --ply 4");
+    EXPECT_EQ(picture("--size 160x120 --ply 1000"), end);
+    EXPECT_FALSE(end == three);
+    // In flight: neither where it was nor where it lands.
+    const Png half = picture("--size 160x120 --ply 1 --flight 0.5");
+    EXPECT_FALSE(half == one);
+    EXPECT_FALSE(half == three);
+    EXPECT_EQ(picture("--size 160x120 --ply 4 --flight 0.5"), end);
+    // Another game of the file.
+    EXPECT_FALSE(picture("--size 160x120 --game 2 --ply 1") == one);
+}
+
+TEST_F(SnapshotCommand, ViewOptionsChangeThePicture) {
+    const Png start = picture("--size 160x120");
+    for (const char* args : {"--table 0", "--shadow 0", "--shadow 1", "--tilt 60", "--distance 300",
+                             "--height 20", "--spin 90"}) {
+        EXPECT_FALSE(picture(std::string("--size 160x120 ") + args) == start) << args;
+    }
+}
+
+TEST_F(SnapshotCommand, MissingFilesFail) {
+    EXPECT_EQ(run("--pgn missing.pgn out.png"), 1);
+    std::filesystem::remove(folder->dir / sceneModelFiles[BOARD_MODEL]);
+    EXPECT_EQ(run("out.png"), 1);
+    EXPECT_FALSE(std::filesystem::exists(folder->dir / "out.png"));
+}
+
+} // namespace

@@ -51,6 +51,11 @@ TEST(TimerAbuse, StoppedWhileAStepRuns) {
         stopTimer(timer);
         finishedWhenStopped = finished.load();
     });
+    // The held step goes on only once the stop has been asked for.
+    for (bool asked = false; !asked; std::this_thread::yield()) {
+        std::lock_guard<std::mutex> hold(timer.stateLock);
+        asked = timer.stopping;
+    }
     {
         std::lock_guard<std::mutex> hold(gate);
         release = true;

@@ -132,7 +132,7 @@ ConfigDialog::ConfigDialog(const QString& path, QWidget* parent)
 }
 
 void ConfigDialog::buildTemplate(const DialogBaseUnits& units) {
-    for (QButtonGroup*& group : radioGroups) group = new QButtonGroup(this);
+    for (QButtonGroup*& radioGroup : radioGroups) radioGroup = new QButtonGroup(this);
 
     int group = -1;
     int position = 0;

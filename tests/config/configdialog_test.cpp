@@ -348,6 +348,28 @@ class ConfigDialogTest : public QObject {
         QCOMPARE(checkedPositions(dialog), (QList<int>{2, 1, 4}));
     }
 
+    void dialogUnitsRoundToTheNearestPixel_data() {
+        QTest::addColumn<int>("baseX");
+        QTest::addColumn<int>("baseY");
+        QTest::addColumn<QRect>("units");
+        QTest::addColumn<QRect>("pixels");
+        // MS Sans Serif 8 at 96 dpi: base units 6 x 13, so the dialog is 302 x 327 pixels.
+        QTest::newRow("dialog, 6x13") << 6 << 13 << QRect(0, 0, 201, 201) << QRect(0, 0, 302, 327);
+        QTest::newRow("OK, 6x13") << 6 << 13 << QRect(50, 180, 50, 14) << QRect(75, 293, 75, 23);
+        QTest::newRow("Default radio, 7x13")
+            << 7 << 13 << QRect(146, 18, 41, 9) << QRect(256, 29, 72, 15);
+        QTest::newRow("halves round up, 5x12") << 5 << 12 << QRect(1, 1, 2, 3) << QRect(1, 2, 3, 5);
+    }
+    void dialogUnitsRoundToTheNearestPixel() {
+        QFETCH(int, baseX);
+        QFETCH(int, baseY);
+        QFETCH(QRect, units);
+        QFETCH(QRect, pixels);
+        const DialogBaseUnits base{baseX, baseY};
+        QCOMPARE(dialogUnitsToPixels(base, units.x(), units.y(), units.width(), units.height()),
+                 pixels);
+    }
+
     void controlsFollowTheTemplate() {
         struct Expected {
             const char* className;

@@ -31,13 +31,15 @@ void requestPixelFormat(int colourBits) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
+// The modes the display lists, and its desktop mode: a busy X server now and then lists a mode
+// of no size in place of the one it is in.
 bool findModeOnDisplay(int width, int height, int refreshHz, SDL_DisplayMode& chosen) {
     int count = SDL_GetNumDisplayModes(0);
-    if (count <= 0) return false;
-    std::vector<SDL_DisplayMode> modes(static_cast<std::size_t>(count));
+    std::vector<SDL_DisplayMode> modes(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
     int got = 0;
     for (int i = 0; i < count; ++i)
         if (SDL_GetDisplayMode(0, i, &modes[static_cast<std::size_t>(got)]) == 0) ++got;
+    if (SDL_GetDesktopDisplayMode(0, &modes[static_cast<std::size_t>(got)]) == 0) ++got;
     return chooseDisplayMode(modes.data(), got, width, height, refreshHz, chosen);
 }
 

@@ -34,23 +34,19 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP # so that a stopped test still cleans up
 
 # --- the display -------------------------------------------------------------------------------
-start_xvfb() {
-    local n i
-    for n in $(seq 120 220); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        for i in $(seq 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break # lost the race for this number
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
+start_xvfb() { # Xvfb takes the first free display number itself and writes it to a file
+    local n="" i
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    for i in $(seq 100); do
+        n=""
+        [ "$(wc -l <"$WORK/display")" -ge 1 ] && n=$(tr -dc '0-9' <"$WORK/display") # a whole line
+        if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            export DISPLAY=":$n"
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        sleep 0.1
     done
     return 1
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -51,6 +53,10 @@ struct TextureCase {
     std::function<std::string()> file;
     bool decodes;
 };
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const TextureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string with(BmpSpec spec, const std::function<void(BmpSpec&)>& change) {
     change(spec);

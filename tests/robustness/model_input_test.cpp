@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -51,6 +53,10 @@ struct ModelCase {
     std::function<std::string()> file;
     bool loads;
 };
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const ModelCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string cutQuad(std::size_t Ms3dLayout::*block, long delta) {
     Ms3dLayout layout;

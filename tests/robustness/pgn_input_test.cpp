@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,10 @@ struct BadPart {
     const char* name;
     std::string bytes;
 };
+// Names the case in test listings (the default prints its bytes).
+void PrintTo(const BadPart& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadMoveSection : public testing::TestWithParam<BadPart> {};
 

@@ -303,4 +303,49 @@ TEST(GameFileInput, FileChangedWhileTheViewerRuns) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(playNextGame(*playback, 50'000'000, 5).ended);
 }
 
+// The reader refills its buffer every MiB: a move word, the white space after a result word and
+// a tag line each straddle a refill, and the games still read as written.
+TEST(GameFileInput, WordsAndLinesAcrossTheReadBuffer) {
+    constexpr std::size_t MIB = std::size_t{1} << 20;
+    for (std::size_t straddle : {1u, 2u, 5u}) {
+        const std::string tags = sevenTags("First", "1-0") + "\n";
+        std::string file = tags + std::string(MIB - straddle - tags.size() - 3, ' ') + KNOWN_MOVES;
+        ASSERT_EQ(file.find("e4"), MIB - straddle);
+        file += std::string(2 * MIB - straddle - file.size(), '\n') + knownGame("Second");
+        ASSERT_EQ(file.find("[Event", MIB), 2 * MIB - straddle);
+        ScratchDir dir;
+        writeBytes(dir.file("games.pgn"), file);
+        auto playback = openGames(dir, dir.file("games.pgn"));
+        const auto games = playEveryGame(*playback, 5);
+        ASSERT_EQ(games.size(), 2u) << straddle;
+        for (const auto& game : games) EXPECT_EQ(game.finalPlacement, KNOWN_FINAL) << straddle;
+        EXPECT_STREQ(playback->record.tagTexts[0], "Event \"Test\"") << straddle;
+    }
+}
+
+// More games than 16 bits count, and more words in one game than 16 bits count: every game is
+// numbered and reachable, and a game keeps the words its 32767 slots hold.
+TEST(GameFileInput, MoreGamesAndWordsThanSixteenBitsHold) {
+    ScratchDir dir;
+    std::string many;
+    for (int i = 0; i < 40000; ++i) many += "[a]\n[b]\n[c]\n[d]\n[e]\n[f]\n[g]\n\n1. e4 1-0\n\n";
+    writeBytes(dir.file("many.pgn"), many);
+    auto playback = openGames(dir, dir.file("many.pgn"));
+    EXPECT_EQ(playback->library.gameCount + 1, 40000);
+    playback->record.gameNumber = 39999; // the next restart takes the last game
+    const PlayedGame last = playNextGame(*playback);
+    EXPECT_EQ(last.gameNumber, 40000);
+    EXPECT_EQ(last.plies, 1);
+    EXPECT_EQ(playNextGame(*playback).gameNumber, 1);
+
+    std::string moves;
+    for (int i = 0; i < 10000; ++i) moves += "Nf3 Nf6 Ng1 Ng8\n";
+    writeBytes(dir.file("long.pgn"), sevenTags("Long", "1-0") + "\n" + moves + "1-0\n");
+    playback = openGames(dir, dir.file("long.pgn"));
+    EXPECT_EQ(playback->library.maxMoves, 32767);
+    const PlayedGame longest = playNextGame(*playback, 50'000'000, 100);
+    EXPECT_TRUE(longest.ended);
+    EXPECT_EQ(longest.plies, 32767);
+}
+
 } // namespace

@@ -149,19 +149,22 @@ wait_lines() { # file, count, seconds: true once the file has at least that many
     return 1
 }
 
-press() { # held long enough for several idle passes to see it
+# A held key acts again once its delay has run out (15 or 20 idle passes), so a toggle key is
+# tapped: down long enough for a frame or two to see it. The frame rate is not known here, so
+# the callers check the effect and tap again, each time a little longer.
+TAP_HOLDS=(0.05 0.2 0.5 1.0)
+tap() { # key, try (1..4)
     xdotool keydown "$1"
-    sleep 0.25
+    sleep "${TAP_HOLDS[$(($2 - 1))]}"
     xdotool keyup "$1"
 }
 
-# A held key acts again once its delay has run out (15 or 20 idle passes), so a toggle key is
-# tapped: down for a few passes only. Tapping may give no action or two at an unusual frame
-# rate; the callers check the effect and tap again.
-tap() {
-    xdotool keydown "$1"
-    sleep 0.05
-    xdotool keyup "$1"
+quit_with_escape() { # held until the viewer has ended (or the time is up); sets RC
+    xdotool keydown Escape
+    wait_exit "$1"
+    local result=$?
+    xdotool keyup Escape
+    return $result
 }
 
 shot() { import -window root "$1"; }
@@ -199,7 +202,7 @@ LAST_SHOT=""
 key_changes_picture() { # key, picture before, pixels that must change; leaves LAST_SHOT
     local try change shot_file before=$2
     for try in 1 2 3 4; do
-        tap "$1"
+        tap "$1" $try
         sleep 0.5
         shot_file="$RUN/$1-$try.png"
         shot "$shot_file"
@@ -208,6 +211,7 @@ key_changes_picture() { # key, picture before, pixels that must change; leaves L
         LAST_SHOT=$shot_file
         [ "$change" -gt "$3" ] && return 0
         before=$shot_file
+        sleep 1 # let the key delay run out
     done
     return 1
 }
@@ -231,7 +235,7 @@ case_full_run() {
 
     local try
     for try in 1 2 3 4; do
-        tap Return
+        tap Return $try
         wait_lines "$dir/lastgameplayed.txt" 2 2 && break
     done
     check "Enter loads game 2" wait_lines "$dir/lastgameplayed.txt" 2 1 || return 1
@@ -247,10 +251,10 @@ case_full_run() {
     step=$((2 * base + 500))
     echo "changed pixels on its own in 0.5 s: $base"
     check "T changes the picture" key_changes_picture t "$dir/c.png" "$step" || return 1
+    sleep 2 # T's key delay
     check "S changes the picture" key_changes_picture s "$LAST_SHOT" "$step" || return 1
 
-    press Escape
-    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "Escape gives exit code 0 (got $RC)" ended_ok || return 1
     check "one frame-rate line" [ "$(grep -c '^FPS: ' "$dir/fps.txt")" -eq 1 ] || return 1
     check "the line is FPS: %f with CR LF" grep -qE $'^FPS: [0-9]+\\.[0-9]{6}\r$' "$dir/fps.txt" ||
@@ -332,8 +336,7 @@ case_config_then_run() {
     start_viewer "$dir"
     check "the window opens in the mode config wrote" wait_window 25 || return 1
     check "config ran" [ -e "$dir/config-ran" ] || return 1
-    press Escape
-    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1
     check "one frame-rate line" [ "$(grep -c '^FPS: ' "$dir/fps.txt")" -eq 1 ] || return 1
 }
@@ -354,8 +357,7 @@ case_real_config() {
     xdotool windowfocus "$id" key Return # OK
     check "the viewer opens after OK" wait_window 25 || return 1
     check "config wrote the 13-byte file" [ "$(wc -c <"$dir/Quelm.cfg")" -eq 13 ] || return 1
-    press Escape
-    check "Escape ends the viewer" wait_exit 10 || return 1
+    check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1
 }
 

@@ -3,13 +3,17 @@
 #include "chess/san.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Games are numbered 1 to gameCount + 1 in 16 bits; the scans stop once that is full.
-constexpr int MAX_GAME_COUNT = 32766;
+// Games are numbered 1 to gameCount + 1 in 32 bits; the scans stop before that overflows, which
+// no file that fits on a disk reaches.
+constexpr int32 MAX_GAME_COUNT = INT32_MAX - 1;
+// The resume file's fields are 16-bit.
+constexpr int32 MAX_RESUME_FIELD = INT16_MAX;
 // A move-word count that does not fit 16 bits stays at the largest value that does.
 constexpr int MAX_WORD_COUNT = 32767;
 constexpr int TAG_COUNT = 7;
@@ -39,8 +43,9 @@ void appendLogLine(const GameLibrary& library, const GameRecord& record) {
     std::FILE* log = std::fopen(library.logFileName.c_str(), "ab");
     if (log == nullptr) return; // loading does not depend on the log
     std::fprintf(log, "GameFile:%s ", library.fileName.c_str());
-    std::fprintf(log, "Game %hd of %hd ", record.gameNumber,
-                 static_cast<int16>(library.gameCount + 1));
+    // The real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no wrap.
+    std::fprintf(log, "Game %lld of %lld ", static_cast<long long>(record.gameNumber),
+                 static_cast<long long>(library.gameCount) + 1);
     for (int i = 0; i < TAG_COUNT - 1; ++i) std::fprintf(log, "%s ", record.tagTexts[i]);
     std::fprintf(log, "%s\r\n", record.tagTexts[TAG_COUNT - 1]);
     std::fclose(log);
@@ -49,8 +54,13 @@ void appendLogLine(const GameLibrary& library, const GameRecord& record) {
 void writeResumeFile(const GameLibrary& library, const GameRecord& record) {
     std::FILE* resume = std::fopen(library.resumeFileName.c_str(), "wb");
     if (resume == nullptr) return;
-    const auto count = static_cast<std::uint16_t>(library.gameCount);
-    const auto number = static_cast<std::uint16_t>(record.gameNumber);
+    // Its fields are 16-bit, so larger values are written as 32767; the viewer never reads the
+    // file back.
+    const auto field = [](int32 value) {
+        return static_cast<std::uint16_t>(std::clamp<int32>(value, INT16_MIN, MAX_RESUME_FIELD));
+    };
+    const std::uint16_t count = field(library.gameCount);
+    const std::uint16_t number = field(record.gameNumber);
     const unsigned char bytes[4] = {
         static_cast<unsigned char>(count & 0xff), static_cast<unsigned char>(count >> 8),
         static_cast<unsigned char>(number & 0xff), static_cast<unsigned char>(number >> 8)};
@@ -89,10 +99,10 @@ bool readMoveWord(GameLibrary& library, BoardState& board) {
     return true;
 }
 
-int16 countGames(GameLibrary& library, BoardState& board) {
+int32 countGames(GameLibrary& library, BoardState& board) {
     library.endOfFile = 0;
     if (!openInput(library.file, library.fileName.c_str())) return 0;
-    int count = 0;
+    int32 count = 0;
     for (;;) {
         skipTagLines(library);
         readMoveSection(library, board, [] {});
@@ -101,15 +111,15 @@ int16 countGames(GameLibrary& library, BoardState& board) {
     }
     closeInput(library.file);
     library.endOfFile = 0;
-    return static_cast<int16>(count);
+    return count;
 }
 
 void countMoves(GameLibrary& library, BoardState& board) {
-    const int lastGame = std::max<int>(library.gameCount, 0);
-    library.moveCounts.assign(lastGame + 1, 0);
+    const int32 lastGame = std::max<int32>(library.gameCount, 0);
+    library.moveCounts.assign(static_cast<std::size_t>(lastGame) + 1, 0);
     library.endOfFile = 0;
     if (!openInput(library.file, library.fileName.c_str())) return;
-    for (int game = 0;; ++game) {
+    for (int32 game = 0;; ++game) {
         skipTagLines(library);
         int words = 0;
         readMoveSection(library, board, [&words] { ++words; });
@@ -163,11 +173,11 @@ void readTags(GameLibrary& library, GameRecord& record) {
     writeResumeFile(library, record);
 }
 
-void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int16 index) {
+void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index) {
     library.readable = openInput(library.file, library.fileName.c_str());
     library.endOfFile = 0;
     if (index > library.gameCount || index < 0) index = 0;
-    for (int skipped = 0; skipped < index; ++skipped) {
+    for (int32 skipped = 0; skipped < index; ++skipped) {
         skipTagLines(library);
         readMoveSection(library, board, [] {});
         if (library.endOfFile != 0) break;

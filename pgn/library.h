@@ -10,21 +10,22 @@
 // One instance, program-wide; main thread only (opened before the timer starts; loadGame runs
 // inside restartPlayback under the playback lock).
 struct GameLibrary {
-    std::string fileName = "Korvana.pgn";            // game file, relative to the working folder
-    std::string logFileName = "lastgameplayed.txt";  // one line appended per load
-    std::string resumeFileName = "Korvana.rsm";      // four bytes rewritten per load
-    InputFile file;                 // open from openLibrary to closeLibrary
-    bool readable = false;          // false when the game file could not be opened
-    int16 gameCount = 0;            // games whose result word is followed by more text
-    std::vector<int16> moveCounts;  // gameCount + 1 entries: words of each move section
-    int16 maxMoves = 0;             // largest entry of moveCounts
-    int16 endOfFile = 0;            // 1 once a read met the end of the file
+    std::string fileName = "Korvana.pgn";           // game file, relative to the working folder
+    std::string logFileName = "lastgameplayed.txt"; // one line appended per load
+    std::string resumeFileName = "Korvana.rsm";     // four bytes rewritten per load
+    InputFile file;                                 // open from openLibrary to closeLibrary
+    bool readable = false;                          // false when the game file could not be opened
+    // 32 bits: one file may hold hundreds of thousands of games.
+    int32 gameCount = 0;           // games whose result word is followed by more text
+    std::vector<int16> moveCounts; // gameCount + 1 entries: words of each move section
+    int16 maxMoves = 0;            // largest entry of moveCounts
+    int16 endOfFile = 0;           // 1 once a read met the end of the file
 };
 
 // One instance, program-wide; written by selectNextGame and loadGame on the main thread.
 struct GameRecord {
-    int16 gameNumber = 0;               // 1-based number of the loaded game; 0 before the first
-    char tagTexts[7][TEXT_SIZE] = {};   // bracket contents of the first seven tag lines
+    int32 gameNumber = 0;             // 1-based number of the loaded game; 0 before the first
+    char tagTexts[7][TEXT_SIZE] = {}; // bracket contents of the first seven tag lines
 };
 
 // Scans the file, sizes board.moveTexts and opens the file. False when the file cannot be opened
@@ -32,12 +33,12 @@ struct GameRecord {
 bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board);
 void closeLibrary(GameLibrary& library, BoardState& board);
 
-int16 countGames(GameLibrary& library, BoardState& board);
+int32 countGames(GameLibrary& library, BoardState& board);
 void countMoves(GameLibrary& library, BoardState& board);
 
 void skipTagLines(GameLibrary& library);
 // False when the end of the file came before a word (nothing is counted or stored then).
 bool readMoveWord(GameLibrary& library, BoardState& board);
 
-void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int16 index);
+void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index);
 void readTags(GameLibrary& library, GameRecord& record);

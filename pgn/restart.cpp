@@ -1,13 +1,10 @@
 #include "pgn/restart.h"
 
-#include <cstdint>
-
 void selectNextGame(GameLibrary& library, GameRecord& record, BoardState& board) {
-    int next = record.gameNumber + 1;
-    // After the last game the first comes again; a number past the 16-bit range wraps the same way.
-    if (next > library.gameCount + 1 || next > INT16_MAX) next = 1;
-    record.gameNumber = static_cast<int16>(next);
-    loadGame(library, record, board, static_cast<int16>(next - 1));
+    // After the last game the first comes again. Compared before adding, so no sum overflows.
+    const int32 next = record.gameNumber > library.gameCount ? 1 : record.gameNumber + 1;
+    record.gameNumber = next;
+    loadGame(library, record, board, next - 1);
 }
 
 void restartPlayback(Playback& playback) {

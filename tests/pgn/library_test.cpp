@@ -1,4 +1,5 @@
 #include "pgn/library.h"
+#include "pgn/restart.h"
 #include "tests/pgn/pgnfiles.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ const std::string THREE_GAMES = game("Game 1", "1. e4 e5 2. Nf3 1-0", "1-0") +
 struct ScanCase {
     const char* name;
     std::string file;
-    int16 gameCount;
+    int32 gameCount;
     std::vector<int16> moveCounts;
 };
 
@@ -117,27 +118,96 @@ TEST_F(Library, HugeGameCountSaturates) {
     EXPECT_STREQ(board.moveTexts[32766].data(), "e4");
 }
 
-// Games are numbered in 16 bits: the scans stop at the last number that fits.
-TEST_F(Library, GameCountStopsAtTheLargestNumber) {
+// Collections hold far more games than 16 bits number: every game is reached, numbered and logged
+// with its real number, and the wrap comes only after the last.
+TEST_F(Library, MoreGamesThanSixteenBitsNumber) {
+    constexpr int GAMES = 40000;
     std::string file;
-    for (int i = 0; i < 40000; ++i)
-        file += "[a]\n[a]\n[a]\n[a]\n[a]\n[a]\n[a]\n\nw" + std::to_string(i) + " 1-0\n";
+    file.reserve(GAMES * 100);
+    for (int i = 1; i <= GAMES; ++i)
+        file += "[Event \"g" + std::to_string(i) +
+                "\"]\n[Site \"s\"]\n[Date \"d\"]\n[Round \"r\"]\n[White \"w\"]\n[Black \"b\"]\n"
+                "[Result \"1-0\"]\n\n1. e4 1-0\n";
     writeGameFile(file);
     ASSERT_TRUE(openLibrary(library, record, board));
-    EXPECT_EQ(library.gameCount, 32766);
-    EXPECT_EQ(library.moveCounts.size(), 32767u);
+    EXPECT_EQ(library.gameCount, GAMES - 1);
+    ASSERT_EQ(library.moveCounts.size(), static_cast<std::size_t>(GAMES));
     EXPECT_EQ(library.moveCounts.back(), 2);
+
+    // Where a 16-bit number wrapped: game 32768 follows game 32767.
     record.gameNumber = 32767;
-    loadGame(library, record, board, 32766);
-    EXPECT_STREQ(board.moveTexts[0].data(), "w32766");
-    EXPECT_EQ(readFile(library.logFileName),
-              "GameFile:" + library.fileName + " Game 32767 of 32767 a a a a a a a\r\n");
+    selectNextGame(library, record, board);
+    EXPECT_EQ(record.gameNumber, 32768);
+    EXPECT_STREQ(record.tagTexts[0], "Event \"g32768\"");
+
+    record.gameNumber = GAMES - 1;
+    selectNextGame(library, record, board);
+    EXPECT_EQ(record.gameNumber, GAMES);
+    EXPECT_STREQ(record.tagTexts[0], "Event \"g40000\"");
+    EXPECT_STREQ(board.moveTexts[0].data(), "e4");
+    EXPECT_STREQ(board.moveTexts[1].data(), "1-0");
+    EXPECT_EQ(board.loadedSlots, 2);
+    // The resume file's fields are 16-bit: both values saturate.
+    EXPECT_EQ(readFile(library.resumeFileName), std::string("\xff\x7f\xff\x7f", 4));
+
+    selectNextGame(library, record, board);
+    EXPECT_EQ(record.gameNumber, 1);
+    EXPECT_STREQ(record.tagTexts[0], "Event \"g1\"");
+    EXPECT_EQ(readFile(library.resumeFileName), std::string("\xff\x7f\x01\x00", 4));
+
+    const std::string head = "GameFile:" + library.fileName + " Game ";
+    const std::string tags = " Site \"s\" Date \"d\" Round \"r\" White \"w\" Black \"b\" "
+                             "Result \"1-0\"\r\n";
+    EXPECT_EQ(readFile(library.logFileName), head + "32768 of 40000 Event \"g32768\"" + tags +
+                                                 head + "40000 of 40000 Event \"g40000\"" + tags +
+                                                 head + "1 of 40000 Event \"g1\"" + tags);
 }
+
+// The log shows the real numbers; the resume file's 16-bit fields stop at 32767.
+struct NumberCase {
+    const char* name;
+    int32 gameCount;
+    int32 gameNumber;
+    const char* logNumbers; // "Game %s " of the log line
+    std::string resume;     // the four bytes
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Numbers : public pgnfiles::PgnFolder, public testing::WithParamInterface<NumberCase> {};
+
+TEST_P(Numbers, LogLineAndResumeFile) {
+    const NumberCase& c = GetParam();
+    writeGameFile("1. e4 1-0\n");
+    ASSERT_TRUE(openLibrary(library, record, board));
+    library.gameCount = c.gameCount;
+    record.gameNumber = c.gameNumber;
+    readTags(library, record);
+    EXPECT_EQ(readFile(library.logFileName),
+              "GameFile:" + library.fileName + " Game " + c.logNumbers + "       \r\n");
+    EXPECT_EQ(readFile(library.resumeFileName), c.resume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, Numbers,
+    testing::Values(
+        NumberCase{"Small", 2, 3, "3 of 3", std::string("\x02\x00\x03\x00", 4)},
+        NumberCase{"LargestIn16Bits", 32766, 32767, "32767 of 32767", "\xfe\x7f\xff\x7f"},
+        NumberCase{"OnePast16Bits", 32767, 32768, "32768 of 32768", "\xff\x7f\xff\x7f"},
+        // 65536 is 0 in 16 bits, 70001 is 4465: neither may show through.
+        NumberCase{"PastTheUnsignedRange", 70000, 65536, "65536 of 70001", "\xff\x7f\xff\x7f"},
+        NumberCase{"LargeCountSmallNumber", 120000, 5, "5 of 120001",
+                   std::string("\xff\x7f\x05\x00", 4)},
+        NumberCase{"LargestCount", INT32_MAX - 1, INT32_MAX, "2147483647 of 2147483647",
+                   "\xff\x7f\xff\x7f"}),
+    [](const testing::TestParamInfo<NumberCase>& param) { return std::string(param.param.name); });
 
 struct LoadCase {
     const char* name;
     std::string file;
-    int16 index;
+    int32 index;
     std::vector<std::string> slots;    // the slots the load filled
     std::vector<std::string> tagTexts; // all seven
 };
@@ -162,7 +232,7 @@ TEST_P(Load, FillsSlotsAndTags) {
     const LoadCase& c = GetParam();
     writeGameFile(c.file);
     openLibrary(library, record, board);
-    record.gameNumber = static_cast<int16>(c.index + 1);
+    record.gameNumber = c.index + 1;
     loadGame(library, record, board, c.index);
 
     ASSERT_EQ(board.loadedSlots, static_cast<int32>(c.slots.size()));

@@ -190,8 +190,9 @@ TEST(GameFileInput, WordsKeepTheirFirst99Characters) {
     }
 }
 
-// A tag line is read in pieces of 998 characters, line feed included; the piece after a cut
-// that holds no '[' ends the tag section, and the tags left are read as move words.
+// A tag line is read in pieces of 998 characters, line feed included. For the scans the piece
+// after a cut ends the tag section (the other tags count as move words: more slots); the load
+// reads the tags whole, so both games play as written.
 TEST(GameFileInput, LongTagLinesKeepTheGamesApart) {
     for (std::size_t length : {997u, 998u, 999u, 1000000u}) {
         const std::string tag = "[Event \"" + std::string(length - 10, 'v') + "\"]";
@@ -201,10 +202,10 @@ TEST(GameFileInput, LongTagLinesKeepTheGamesApart) {
         auto playback = openGames(dir, dir.file("games.pgn"));
         const auto games = playEveryGame(*playback, 5);
         ASSERT_EQ(games.size(), 2u) << length;
-        EXPECT_TRUE(games[0].ended);
-        EXPECT_EQ(games[1].plies, KNOWN_PLIES) << length;
-        EXPECT_EQ(games[1].finalPlacement, KNOWN_FINAL) << length;
-        if (length <= 997) EXPECT_EQ(games[0].finalPlacement, KNOWN_FINAL);
+        for (const auto& game : games) {
+            EXPECT_EQ(game.plies, KNOWN_PLIES) << length;
+            EXPECT_EQ(game.finalPlacement, KNOWN_FINAL) << length;
+        }
     }
 }
 

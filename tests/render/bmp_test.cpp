@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -308,7 +310,7 @@ TEST(BmpDecode, EveryTruncationGivesNoImage) {
 
 TEST(BmpDecode, LoadBitmapReadsFilesAndRefusesTheRest) {
     const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "bmp_test_load_bitmap";
+        std::filesystem::temp_directory_path() / ("bmp_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::vector<unsigned char> bytes = buildBmp(trueColour(3, 2));
     std::ofstream((dir / "a.bmp"), std::ios::binary)

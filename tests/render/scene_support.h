@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,7 +110,9 @@ inline void loadBoxScene(SceneModels& models) {
 struct TempGameFolder {
     std::filesystem::path dir;
     explicit TempGameFolder(const std::string& name) {
-        dir = std::filesystem::temp_directory_path() / ("render_scene_" + name);
+        // Unique per process: test programs of several builds may run at once.
+        dir = std::filesystem::temp_directory_path() /
+              ("render_scene_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::create_directories(dir);
     }
     ~TempGameFolder() { std::filesystem::remove_all(dir); }

@@ -7,6 +7,7 @@
 #include "tests/render/ms3d_builder.h"
 
 #include <GL/gl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,7 +123,7 @@ class TextureFolderTest : public TextureTest {
         if (HasFatalFailure()) return;
         saved = std::filesystem::current_path();
         dir = std::filesystem::temp_directory_path() /
-              ("texture_test_" +
+              ("texture_test_" + std::to_string(getpid()) + "_" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir / "data");
         std::filesystem::current_path(dir);

@@ -243,10 +243,13 @@ Piece makeKing(bool white, const std::string& texture) {
     lineTo(p, {2.55f, 11.35f});
     arcTo(p, {2.55f, 11.55f}, 90, 3);
     lineTo(p, {1.95f, 11.75f});
-    curveTo(p, {1.95f, 13.3f}, {2.6f, 15.4f}, {3.05f, 16.65f}, 4);
-    lineTo(p, {3.05f, 16.85f});
-    arcTo(p, {2.75f, 16.85f}, 90, 3);
-    curveTo(p, {2.2f, 17.25f}, {1.3f, 17.65f}, {0.75f, 17.75f}, 3);
+    curveTo(p, {1.95f, 13.3f}, {2.5f, 15.2f}, {2.8f, 16.15f}, 4);
+    // A bead round the crown below its rim.
+    arcTo(p, {2.8f, 16.35f}, 90, 3);
+    lineTo(p, {2.95f, 16.6f});
+    lineTo(p, {2.95f, 16.9f});
+    arcTo(p, {2.65f, 16.9f}, 90, 3);
+    curveTo(p, {2.1f, 17.3f}, {1.25f, 17.65f}, {0.75f, 17.75f}, 3);
     lineTo(p, {0.5f, 17.95f});
     arcTo(p, {0, 18.35f}, 90, 4);
     p.pts.back().x = 0;
@@ -455,16 +458,16 @@ struct KnightHead {
 };
 
 float knightHalfWidth(Vec2 p) {
-    float w = 2.2f - 0.05f * (p.y - 3.0f) - 0.24f * std::max(0.0f, p.x - 1.8f);
+    float w = 2.2f - 0.05f * (p.y - 3.0f) - 0.2f * std::max(0.0f, p.x - 1.8f);
     // The cheeks stand out behind the mouth.
     float dx = p.x - 1.1f, dy = p.y - 8.9f;
-    w += 0.22f * std::exp(-(dx * dx + dy * dy) / 1.6f);
-    return clampf(w, 1.15f, 2.25f);
+    w += 0.3f * std::exp(-(dx * dx + dy * dy) / 1.8f);
+    return clampf(w, 1.3f, 2.3f);
 }
 
-// Rounder at the neck and mane, crisper at the muzzle.
+// Rounder at the neck and mane than at the muzzle.
 float knightRound(Vec2 p) {
-    return 0.5f + 0.45f * smoothstep(3.4f, 1.2f, p.x);
+    return 0.65f + 0.4f * smoothstep(3.4f, 1.2f, p.x);
 }
 
 std::vector<Vec2> knightOutline() {

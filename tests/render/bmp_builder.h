@@ -8,7 +8,7 @@
 
 using Rgb = std::array<unsigned char, 3>;
 
-struct BmpSpec {
+struct BmpDesc {
     bool fileHeader = true;        // false: the file begins with the information header
     std::uint32_t headerSize = 40; // 40 or 12 (others to test rejection)
     std::int32_t width = 1;
@@ -26,51 +26,51 @@ inline void putLe(std::vector<unsigned char>& out, std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-inline std::vector<unsigned char> buildBmp(const BmpSpec& spec) {
+inline std::vector<unsigned char> buildBmp(const BmpDesc& desc) {
     std::vector<unsigned char> info;
-    putLe(info, spec.headerSize, 4);
-    if (spec.headerSize == 12) {
-        putLe(info, static_cast<std::uint16_t>(spec.width), 2);
-        putLe(info, static_cast<std::uint16_t>(spec.height), 2);
+    putLe(info, desc.headerSize, 4);
+    if (desc.headerSize == 12) {
+        putLe(info, static_cast<std::uint16_t>(desc.width), 2);
+        putLe(info, static_cast<std::uint16_t>(desc.height), 2);
         putLe(info, 1, 2);
-        putLe(info, spec.bits, 2);
+        putLe(info, desc.bits, 2);
     } else {
-        putLe(info, static_cast<std::uint32_t>(spec.width), 4);
-        putLe(info, static_cast<std::uint32_t>(spec.height), 4);
+        putLe(info, static_cast<std::uint32_t>(desc.width), 4);
+        putLe(info, static_cast<std::uint32_t>(desc.height), 4);
         putLe(info, 1, 2);
-        putLe(info, spec.bits, 2);
-        putLe(info, spec.compression, 4);
-        putLe(info, spec.pixels.size(), 4);
+        putLe(info, desc.bits, 2);
+        putLe(info, desc.compression, 4);
+        putLe(info, desc.pixels.size(), 4);
         putLe(info, 2835, 4);
         putLe(info, 2835, 4);
-        putLe(info, spec.colourCount, 4);
+        putLe(info, desc.colourCount, 4);
         putLe(info, 0, 4);
         // Larger declared sizes stay unpadded: the file then lies about its header.
-        while (info.size() < spec.headerSize && info.size() < 256) info.push_back(0);
+        while (info.size() < desc.headerSize && info.size() < 256) info.push_back(0);
     }
-    for (std::uint32_t m : spec.masks) putLe(info, m, 4);
-    for (const Rgb& c : spec.palette) {
+    for (std::uint32_t m : desc.masks) putLe(info, m, 4);
+    for (const Rgb& c : desc.palette) {
         info.push_back(c[2]);
         info.push_back(c[1]);
         info.push_back(c[0]);
-        if (spec.headerSize != 12) info.push_back(0);
+        if (desc.headerSize != 12) info.push_back(0);
     }
     std::vector<unsigned char> out;
-    const std::size_t headerBytes = spec.fileHeader ? 14 : 0;
-    const std::uint64_t offset = spec.pixelOffset >= 0
-                                     ? static_cast<std::uint64_t>(spec.pixelOffset)
+    const std::size_t headerBytes = desc.fileHeader ? 14 : 0;
+    const std::uint64_t offset = desc.pixelOffset >= 0
+                                     ? static_cast<std::uint64_t>(desc.pixelOffset)
                                      : headerBytes + info.size();
-    if (spec.fileHeader) {
+    if (desc.fileHeader) {
         out.push_back('B');
         out.push_back('M');
-        putLe(out, headerBytes + info.size() + spec.pixels.size(), 4);
+        putLe(out, headerBytes + info.size() + desc.pixels.size(), 4);
         putLe(out, 0, 4);
         putLe(out, offset, 4);
     }
     out.insert(out.end(), info.begin(), info.end());
     // A gap before the pixels when the offset asks for one, but never a huge file.
     while (out.size() < offset && out.size() < headerBytes + info.size() + 64) out.push_back(0);
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), desc.pixels.begin(), desc.pixels.end());
     return out;
 }
 

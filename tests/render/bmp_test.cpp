@@ -41,29 +41,29 @@ bool decode(const std::vector<unsigned char>& bytes, Bitmap& bitmap) {
     return decodeBmp(bytes.data(), bytes.size(), bitmap);
 }
 
-BmpSpec trueColour(int width, int height, bool topDown = false) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = topDown ? -height : height;
-    spec.bits = 24;
-    spec.pixels = packRows(
+BmpDesc trueColour(int width, int height, bool topDown = false) {
+    BmpDesc desc;
+    desc.width = width;
+    desc.height = topDown ? -height : height;
+    desc.bits = 24;
+    desc.pixels = packRows(
         width, height, 24, [](int x, int y) { return bgrWord(colourAt(x, y)); }, topDown);
-    return spec;
+    return desc;
 }
 
 // A palette of `count` colours and pixels choosing index (x + 2y) mod count.
-BmpSpec paletted(int width, int height, int bits, int count, std::uint32_t headerSize = 40) {
-    BmpSpec spec;
-    spec.headerSize = headerSize;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = static_cast<std::uint16_t>(bits);
-    spec.colourCount = headerSize == 40 && count < (1 << bits) ? count : 0;
-    for (int i = 0; i < count; ++i) spec.palette.push_back(colourAt(i, i % 5));
-    spec.pixels = packRows(width, height, bits, [count](int x, int y) {
+BmpDesc paletted(int width, int height, int bits, int count, std::uint32_t headerSize = 40) {
+    BmpDesc desc;
+    desc.headerSize = headerSize;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = static_cast<std::uint16_t>(bits);
+    desc.colourCount = headerSize == 40 && count < (1 << bits) ? count : 0;
+    for (int i = 0; i < count; ++i) desc.palette.push_back(colourAt(i, i % 5));
+    desc.pixels = packRows(width, height, bits, [count](int x, int y) {
         return static_cast<std::uint32_t>((x + 2 * y) % count);
     });
-    return spec;
+    return desc;
 }
 
 Rgb palettedColour(int x, int y, int count) {
@@ -101,15 +101,15 @@ TEST(BmpDecode, PalettedDepths) {
 }
 
 TEST(BmpDecode, SixteenAndThirtyTwoBits) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.bits = 16; // 5-5-5
-    spec.pixels = packRows(3, 2, 16, [](int x, int y) {
+    BmpDesc desc;
+    desc.width = 3;
+    desc.height = 2;
+    desc.bits = 16; // 5-5-5
+    desc.pixels = packRows(3, 2, 16, [](int x, int y) {
         return static_cast<std::uint32_t>((x * 10) << 10 | (y * 31) << 5 | 31);
     });
     Bitmap bitmap;
-    ASSERT_TRUE(decode(buildBmp(spec), bitmap));
+    ASSERT_TRUE(decode(buildBmp(desc), bitmap));
     ASSERT_EQ(bitmap.pixels.size(), 18u);
     // Top-left pixel (x 0, y 0) is the second stored row's first: red 0, green 0, blue 31.
     const std::size_t topLeft = 3 * 3;
@@ -120,13 +120,13 @@ TEST(BmpDecode, SixteenAndThirtyTwoBits) {
     EXPECT_NEAR(bitmap.pixels[2 * 3 + 0], 20 * 255 / 31, 8);
     EXPECT_GE(bitmap.pixels[2 * 3 + 1], 248);
 
-    BmpSpec wide = trueColour(3, 2);
+    BmpDesc wide = trueColour(3, 2);
     wide.bits = 32;
     wide.pixels = packRows(3, 2, 32, [](int x, int y) { return bgrWord(colourAt(x, y)); });
     ASSERT_TRUE(decode(buildBmp(wide), bitmap));
     EXPECT_EQ(bitmap.pixels, expected(3, 2, colourAt));
 
-    BmpSpec fields = wide;
+    BmpDesc fields = wide;
     fields.compression = 3;
     fields.masks = {0xFF000000, 0x00FF0000, 0x0000FF00}; // red, green, blue one byte higher
     fields.pixels = packRows(3, 2, 32, [](int x, int y) { return bgrWord(colourAt(x, y)) << 8; });
@@ -136,11 +136,11 @@ TEST(BmpDecode, SixteenAndThirtyTwoBits) {
 
 TEST(BmpDecode, CoreHeader) {
     Bitmap bitmap;
-    BmpSpec core = paletted(5, 3, 8, 256, 12);
+    BmpDesc core = paletted(5, 3, 8, 256, 12);
     ASSERT_TRUE(decode(buildBmp(core), bitmap));
     EXPECT_EQ(bitmap.pixels,
               expected(5, 3, [](int x, int y) { return palettedColour(x, y, 256); }));
-    BmpSpec coreTrue = trueColour(3, 2);
+    BmpDesc coreTrue = trueColour(3, 2);
     coreTrue.headerSize = 12;
     ASSERT_TRUE(decode(buildBmp(coreTrue), bitmap));
     EXPECT_EQ(bitmap.pixels, expected(3, 2, colourAt));
@@ -148,13 +148,13 @@ TEST(BmpDecode, CoreHeader) {
 
 TEST(BmpDecode, WithoutFileHeader) {
     for (std::uint32_t headerSize : {40u, 12u}) {
-        BmpSpec spec = paletted(5, 2, 4, 16, headerSize);
-        spec.fileHeader = false;
+        BmpDesc desc = paletted(5, 2, 4, 16, headerSize);
+        desc.fileHeader = false;
         Bitmap bitmap;
-        ASSERT_TRUE(decode(buildBmp(spec), bitmap)) << headerSize;
+        ASSERT_TRUE(decode(buildBmp(desc), bitmap)) << headerSize;
         EXPECT_EQ(bitmap.pixels,
                   expected(5, 2, [](int x, int y) { return palettedColour(x, y, 16); }));
-        BmpSpec rgb = trueColour(3, 3);
+        BmpDesc rgb = trueColour(3, 3);
         rgb.headerSize = headerSize;
         rgb.fileHeader = false;
         ASSERT_TRUE(decode(buildBmp(rgb), bitmap)) << headerSize;
@@ -163,17 +163,17 @@ TEST(BmpDecode, WithoutFileHeader) {
 }
 
 TEST(BmpDecode, RunLengthEightBits) {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 2;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.colourCount = 3;
-    spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    BmpDesc desc;
+    desc.width = 4;
+    desc.height = 2;
+    desc.bits = 8;
+    desc.compression = 1;
+    desc.colourCount = 3;
+    desc.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     // Bottom row: 4 x index 1; top row: 2 x index 2 then 2 x index 0; end of picture.
-    spec.pixels = {4, 1, 0, 0, 2, 2, 2, 0, 0, 1};
+    desc.pixels = {4, 1, 0, 0, 2, 2, 2, 0, 0, 1};
     Bitmap bitmap;
-    ASSERT_TRUE(decode(buildBmp(spec), bitmap));
+    ASSERT_TRUE(decode(buildBmp(desc), bitmap));
     const std::vector<unsigned char> want = {0, 255, 0,   0, 255, 0,   0,   255, 0, 0,   255, 0,
                                              0, 0,   255, 0, 0,   255, 255, 0,   0, 255, 0,   0};
     EXPECT_EQ(bitmap.pixels, want);
@@ -181,43 +181,43 @@ TEST(BmpDecode, RunLengthEightBits) {
 
 struct Broken {
     const char* what;
-    std::function<void(BmpSpec&)> change;
+    std::function<void(BmpDesc&)> change;
 };
 
 TEST(BmpDecode, BrokenAndLyingHeadersGiveNoImage) {
     const Broken cases[] = {
-        {"width 0", [](BmpSpec& s) { s.width = 0; }},
-        {"width negative", [](BmpSpec& s) { s.width = -4; }},
-        {"width 2^31", [](BmpSpec& s) { s.width = INT_MIN; }},
-        {"width 100000", [](BmpSpec& s) { s.width = 100000; }},
-        {"width 8193", [](BmpSpec& s) { s.width = 8193; }},
-        {"height 0", [](BmpSpec& s) { s.height = 0; }},
-        {"height 100000", [](BmpSpec& s) { s.height = 100000; }},
-        {"height -100000", [](BmpSpec& s) { s.height = -100000; }},
-        {"height -2^31", [](BmpSpec& s) { s.height = INT_MIN; }},
-        {"width larger than the pixels", [](BmpSpec& s) { s.width = 7; }},
-        {"height larger than the pixels", [](BmpSpec& s) { s.height = 4; }},
-        {"compression 4", [](BmpSpec& s) { s.compression = 4; }},
-        {"compression 5", [](BmpSpec& s) { s.compression = 5; }},
-        {"compression 99", [](BmpSpec& s) { s.compression = 99; }},
-        {"run length on 24 bits", [](BmpSpec& s) { s.compression = 1; }},
-        {"bit fields on 24 bits", [](BmpSpec& s) { s.compression = 3; }},
-        {"0 bits", [](BmpSpec& s) { s.bits = 0; }},
-        {"7 bits", [](BmpSpec& s) { s.bits = 7; }},
-        {"48 bits", [](BmpSpec& s) { s.bits = 48; }},
-        {"header size 64", [](BmpSpec& s) { s.headerSize = 64; }},
-        {"header size 0", [](BmpSpec& s) { s.headerSize = 0; }},
-        {"header size 0xFFFFFFFF", [](BmpSpec& s) { s.headerSize = 0xFFFFFFFF; }},
-        {"pixel offset past the end", [](BmpSpec& s) { s.pixelOffset = 100000; }},
-        {"pixel offset 2^32 - 1", [](BmpSpec& s) { s.pixelOffset = 0xFFFFFFFF; }},
-        {"no pixels", [](BmpSpec& s) { s.pixels.clear(); }},
+        {"width 0", [](BmpDesc& s) { s.width = 0; }},
+        {"width negative", [](BmpDesc& s) { s.width = -4; }},
+        {"width 2^31", [](BmpDesc& s) { s.width = INT_MIN; }},
+        {"width 100000", [](BmpDesc& s) { s.width = 100000; }},
+        {"width 8193", [](BmpDesc& s) { s.width = 8193; }},
+        {"height 0", [](BmpDesc& s) { s.height = 0; }},
+        {"height 100000", [](BmpDesc& s) { s.height = 100000; }},
+        {"height -100000", [](BmpDesc& s) { s.height = -100000; }},
+        {"height -2^31", [](BmpDesc& s) { s.height = INT_MIN; }},
+        {"width larger than the pixels", [](BmpDesc& s) { s.width = 7; }},
+        {"height larger than the pixels", [](BmpDesc& s) { s.height = 4; }},
+        {"compression 4", [](BmpDesc& s) { s.compression = 4; }},
+        {"compression 5", [](BmpDesc& s) { s.compression = 5; }},
+        {"compression 99", [](BmpDesc& s) { s.compression = 99; }},
+        {"run length on 24 bits", [](BmpDesc& s) { s.compression = 1; }},
+        {"bit fields on 24 bits", [](BmpDesc& s) { s.compression = 3; }},
+        {"0 bits", [](BmpDesc& s) { s.bits = 0; }},
+        {"7 bits", [](BmpDesc& s) { s.bits = 7; }},
+        {"48 bits", [](BmpDesc& s) { s.bits = 48; }},
+        {"header size 64", [](BmpDesc& s) { s.headerSize = 64; }},
+        {"header size 0", [](BmpDesc& s) { s.headerSize = 0; }},
+        {"header size 0xFFFFFFFF", [](BmpDesc& s) { s.headerSize = 0xFFFFFFFF; }},
+        {"pixel offset past the end", [](BmpDesc& s) { s.pixelOffset = 100000; }},
+        {"pixel offset 2^32 - 1", [](BmpDesc& s) { s.pixelOffset = 0xFFFFFFFF; }},
+        {"no pixels", [](BmpDesc& s) { s.pixels.clear(); }},
     };
     for (const Broken& c : cases) {
-        BmpSpec spec = trueColour(5, 3);
-        c.change(spec);
+        BmpDesc desc = trueColour(5, 3);
+        c.change(desc);
         Bitmap bitmap;
         bitmap.width = 77; // untouched by a rejection
-        EXPECT_FALSE(decode(buildBmp(spec), bitmap)) << c.what;
+        EXPECT_FALSE(decode(buildBmp(desc), bitmap)) << c.what;
         EXPECT_EQ(bitmap.width, 77) << c.what;
         EXPECT_TRUE(bitmap.pixels.empty()) << c.what;
     }
@@ -231,10 +231,10 @@ TEST(BmpDecode, SidesUpTo8192WithTheirPixels) {
     for (const Case& c : {Case{8192, 1, true}, Case{1, 8192, true}, Case{8193, 1, false},
                           Case{1, 8193, false}, Case{1, -8193, false}}) {
         // One bit a pixel keeps the file small; every row is really there.
-        BmpSpec spec = paletted(c.width, c.height < 0 ? -c.height : c.height, 1, 2);
-        spec.height = c.height;
+        BmpDesc desc = paletted(c.width, c.height < 0 ? -c.height : c.height, 1, 2);
+        desc.height = c.height;
         Bitmap bitmap;
-        EXPECT_EQ(decode(buildBmp(spec), bitmap), c.accepted) << c.width << "x" << c.height;
+        EXPECT_EQ(decode(buildBmp(desc), bitmap), c.accepted) << c.width << "x" << c.height;
         if (c.accepted) {
             EXPECT_EQ(bitmap.pixels.size(), std::size_t{8192} * 3);
         }
@@ -244,47 +244,47 @@ TEST(BmpDecode, SidesUpTo8192WithTheirPixels) {
 TEST(BmpDecode, BrokenPalettesGiveNoImage) {
     const Broken cases[] = {
         {"8-bit index past the palette",
-         [](BmpSpec& s) {
+         [](BmpDesc& s) {
              s.colourCount = 3;
              s.palette.resize(3);
          }},
         {"4-bit index past the palette",
-         [](BmpSpec& s) {
+         [](BmpDesc& s) {
              s.bits = 4;
              s.colourCount = 2;
              s.palette.resize(2);
              s.pixels = packRows(5, 3, 4, [](int x, int) { return std::uint32_t(x); });
          }},
         {"run-length index past the palette",
-         [](BmpSpec& s) {
+         [](BmpDesc& s) {
              s.compression = 1;
              s.colourCount = 2;
              s.palette.resize(2);
              s.pixels = {2, 9, 3, 1, 0, 0, 5, 0, 0, 0, 5, 1, 0, 1};
          }},
-        {"more colours than 8 bits hold", [](BmpSpec& s) { s.colourCount = 257; }},
+        {"more colours than 8 bits hold", [](BmpDesc& s) { s.colourCount = 257; }},
         {"more colours than 1 bit holds",
-         [](BmpSpec& s) {
+         [](BmpDesc& s) {
              s.bits = 1;
              s.colourCount = 3;
              s.pixels = packRows(5, 3, 1, [](int, int) { return 0u; });
          }},
-        {"more colours than the file holds", [](BmpSpec& s) { s.colourCount = 200; }},
-        {"colour count 2^30", [](BmpSpec& s) { s.colourCount = 0x40000000; }},
+        {"more colours than the file holds", [](BmpDesc& s) { s.colourCount = 200; }},
+        {"colour count 2^30", [](BmpDesc& s) { s.colourCount = 0x40000000; }},
     };
     for (const Broken& c : cases) {
-        BmpSpec spec = paletted(5, 3, 8, 7);
-        c.change(spec);
+        BmpDesc desc = paletted(5, 3, 8, 7);
+        c.change(desc);
         Bitmap bitmap;
-        EXPECT_FALSE(decode(buildBmp(spec), bitmap)) << c.what;
+        EXPECT_FALSE(decode(buildBmp(desc), bitmap)) << c.what;
         EXPECT_TRUE(bitmap.pixels.empty()) << c.what;
     }
 }
 
 TEST(BmpDecode, EveryTruncationGivesNoImage) {
-    for (const BmpSpec& spec :
+    for (const BmpDesc& desc :
          {trueColour(5, 3), paletted(9, 3, 1, 2), paletted(5, 2, 8, 256, 12)}) {
-        const std::vector<unsigned char> whole = buildBmp(spec);
+        const std::vector<unsigned char> whole = buildBmp(desc);
         Bitmap bitmap;
         ASSERT_TRUE(decode(whole, bitmap));
         for (std::size_t cut = 0; cut < whole.size(); ++cut) {
@@ -292,7 +292,7 @@ TEST(BmpDecode, EveryTruncationGivesNoImage) {
             Bitmap none;
             EXPECT_FALSE(decode(part, none)) << "cut at " << cut << " of " << whole.size();
         }
-        BmpSpec headerless = spec;
+        BmpDesc headerless = desc;
         headerless.fileHeader = false;
         const std::vector<unsigned char> bare = buildBmp(headerless);
         for (std::size_t cut = 0; cut < bare.size(); ++cut) {

@@ -11,32 +11,32 @@ namespace {
 
 // A square in the z = 0 plane facing +z, as one mesh; file t runs 0 at the top edge to 1 at
 // the bottom edge, as MilkShape writes it.
-void addQuad(Ms3dSpec& spec, float x0, float y0, float x1, float y1, std::int8_t material) {
-    const auto base = static_cast<std::uint16_t>(spec.vertices.size());
-    spec.vertices.push_back({x0, y0, 0});
-    spec.vertices.push_back({x1, y0, 0});
-    spec.vertices.push_back({x1, y1, 0});
-    spec.vertices.push_back({x0, y1, 0});
+void addQuad(Ms3dDesc& desc, float x0, float y0, float x1, float y1, std::int8_t material) {
+    const auto base = static_cast<std::uint16_t>(desc.vertices.size());
+    desc.vertices.push_back({x0, y0, 0});
+    desc.vertices.push_back({x1, y0, 0});
+    desc.vertices.push_back({x1, y1, 0});
+    desc.vertices.push_back({x0, y1, 0});
     const float s[4] = {0, 1, 1, 0};
     const float t[4] = {1, 1, 0, 0};
-    Ms3dGroupSpec group;
+    Ms3dGroupDesc group;
     group.material = material;
     const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (const auto& c : corners) {
-        Ms3dTriangleSpec tri;
+        Ms3dTriangleDesc tri;
         for (int k = 0; k < 3; ++k) {
             tri.vertices[k] = static_cast<std::uint16_t>(base + c[k]);
             tri.s[k] = s[c[k]];
             tri.t[k] = t[c[k]];
         }
-        group.triangles.push_back(static_cast<std::uint16_t>(spec.triangles.size()));
-        spec.triangles.push_back(tri);
+        group.triangles.push_back(static_cast<std::uint16_t>(desc.triangles.size()));
+        desc.triangles.push_back(tri);
     }
-    spec.groups.push_back(group);
+    desc.groups.push_back(group);
 }
 
-Ms3dMaterialSpec flatMaterial(float r, float g, float b) {
-    Ms3dMaterialSpec m;
+Ms3dMaterialDesc flatMaterial(float r, float g, float b) {
+    Ms3dMaterialDesc m;
     const float c[4] = {r, g, b, 1};
     std::memcpy(m.ambient, c, sizeof c);
     const float none[4] = {0, 0, 0, 1};
@@ -44,8 +44,8 @@ Ms3dMaterialSpec flatMaterial(float r, float g, float b) {
     return m;
 }
 
-void load(Ms3dModel& model, const Ms3dSpec& spec) {
-    const auto bytes = buildMs3d(spec);
+void load(Ms3dModel& model, const Ms3dDesc& desc) {
+    const auto bytes = buildMs3d(desc);
     ASSERT_TRUE(model.loadFromMemory(bytes.data(), bytes.size()));
 }
 
@@ -100,12 +100,12 @@ class DrawTest : public ::testing::Test {
 TEST_F(DrawTest, MaterialTextureOnlyForItsMeshAndTexturingRestored) {
     const GLuint red = twoRowTexture({255, 0, 0}, {255, 0, 0});
     ASSERT_NE(red, 0u);
-    Ms3dSpec spec;
-    addQuad(spec, -1, -1, 0, 1, 0); // left: white material, red texture
-    addQuad(spec, 0, -1, 1, 1, 1);  // right: green material, no texture
-    spec.materials = {flatMaterial(1, 1, 1), flatMaterial(0, 1, 0)};
+    Ms3dDesc desc;
+    addQuad(desc, -1, -1, 0, 1, 0); // left: white material, red texture
+    addQuad(desc, 0, -1, 1, 1, 1);  // right: green material, no texture
+    desc.materials = {flatMaterial(1, 1, 1), flatMaterial(0, 1, 0)};
     Ms3dModel model;
-    load(model, spec);
+    load(model, desc);
     model.materials[0].texture = red;
 
     for (bool enabledBefore : {true, false}) {
@@ -125,10 +125,10 @@ TEST_F(DrawTest, MaterialTextureOnlyForItsMeshAndTexturingRestored) {
 }
 
 TEST_F(DrawTest, MeshWithoutMaterialKeepsTheColoursBeforeItAndIsUntextured) {
-    Ms3dSpec first;
+    Ms3dDesc first;
     addQuad(first, -1, -1, 0, 1, 0);
     first.materials = {flatMaterial(1, 0, 0)};
-    Ms3dSpec second;
+    Ms3dDesc second;
     addQuad(second, 0, -1, 1, 1, -1);
     Ms3dModel a, b;
     load(a, first);
@@ -146,11 +146,11 @@ TEST_F(DrawTest, MeshWithoutMaterialKeepsTheColoursBeforeItAndIsUntextured) {
 
 TEST_F(DrawTest, FileTextureCoordinatesShowThePictureUpright) {
     const GLuint tex = twoRowTexture({255, 0, 0}, {0, 255, 0}); // red bottom, green top
-    Ms3dSpec spec;
-    addQuad(spec, -1, -1, 1, 1, 0);
-    spec.materials = {flatMaterial(1, 1, 1)};
+    Ms3dDesc desc;
+    addQuad(desc, -1, -1, 1, 1, 0);
+    desc.materials = {flatMaterial(1, 1, 1)};
     Ms3dModel model;
-    load(model, spec);
+    load(model, desc);
     model.materials[0].texture = tex;
     glEnable(GL_TEXTURE_2D);
     model.draw();
@@ -160,12 +160,12 @@ TEST_F(DrawTest, FileTextureCoordinatesShowThePictureUpright) {
 }
 
 TEST_F(DrawTest, ModelWithoutGroupsDrawsNothing) {
-    Ms3dSpec spec;
-    addQuad(spec, -1, -1, 1, 1, 0);
-    spec.groups.clear();
-    spec.materials = {flatMaterial(1, 1, 1)};
+    Ms3dDesc desc;
+    addQuad(desc, -1, -1, 1, 1, 0);
+    desc.groups.clear();
+    desc.materials = {flatMaterial(1, 1, 1)};
     Ms3dModel model;
-    load(model, spec);
+    load(model, desc);
     const Frame before = grabFrame();
     model.draw();
     model.drawShadowOpaque();
@@ -179,11 +179,11 @@ class ShadowTest : public DrawTest {
     void SetUp() override {
         DrawTest::SetUp();
         if (HasFatalFailure()) return;
-        Ms3dSpec under;
+        Ms3dDesc under;
         addQuad(under, -1, -1, 1, 1, 0);
         under.materials = {flatMaterial(0.8f, 0.6f, 0.4f)};
         load(background, under);
-        Ms3dSpec over;
+        Ms3dDesc over;
         addQuad(over, -0.5f, -0.5f, 0.5f, 0.5f, 0);
         over.materials = {flatMaterial(1, 1, 1)};
         load(piece, over);

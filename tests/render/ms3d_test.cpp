@@ -15,27 +15,27 @@
 namespace {
 
 // Two triangles over four vertices, two groups (one without material), two materials.
-Ms3dSpec sampleSpec() {
-    Ms3dSpec spec;
-    spec.vertices = {{0, 0, 0, 3}, {1, 0, 0, -1}, {1, 1, 0, 0}, {0, 1, 0.5f, 7}};
-    Ms3dTriangleSpec a;
+Ms3dDesc sampleDesc() {
+    Ms3dDesc desc;
+    desc.vertices = {{0, 0, 0, 3}, {1, 0, 0, -1}, {1, 1, 0, 0}, {0, 1, 0.5f, 7}};
+    Ms3dTriangleDesc a;
     a.vertices[0] = 0, a.vertices[1] = 1, a.vertices[2] = 2;
     a.normals[1][0] = 0.25f;
     a.s[0] = 0.125f, a.s[1] = 0.5f, a.s[2] = 1;
     a.t[0] = 0, a.t[1] = 0.25f, a.t[2] = 1;
-    Ms3dTriangleSpec b;
+    Ms3dTriangleDesc b;
     b.vertices[0] = 0, b.vertices[1] = 2, b.vertices[2] = 3;
-    spec.triangles = {a, b};
-    spec.groups = {{{1, 0}, 1}, {{0}, -1}};
-    Ms3dMaterialSpec m0;
+    desc.triangles = {a, b};
+    desc.groups = {{{1, 0}, 1}, {{0}, -1}};
+    Ms3dMaterialDesc m0;
     m0.texture = "wood.bmp";
-    Ms3dMaterialSpec m1;
+    Ms3dMaterialDesc m1;
     m1.diffuse[0] = 0.5f;
     m1.emissive[2] = 0.75f;
     m1.shininess = 12;
     m1.texture = "";
-    spec.materials = {m0, m1};
-    return spec;
+    desc.materials = {m0, m1};
+    return desc;
 }
 
 // Everything a model holds, in a form two models can be compared by.
@@ -85,7 +85,7 @@ void putU16(std::vector<unsigned char>& bytes, std::size_t at, std::uint16_t v) 
 
 TEST(Ms3dLoad, KeepsEveryFieldAndFlipsT) {
     Ms3dModel model;
-    ASSERT_TRUE(loadBytes(model, buildMs3d(sampleSpec())));
+    ASSERT_TRUE(loadBytes(model, buildMs3d(sampleDesc())));
     ASSERT_EQ(model.vertexCount, 4);
     EXPECT_EQ(model.vertices[0].boneId, 3);
     EXPECT_EQ(model.vertices[1].boneId, -1);
@@ -117,10 +117,10 @@ TEST(Ms3dLoad, KeepsEveryFieldAndFlipsT) {
 TEST(Ms3dLoad, AcceptsOnlyVersionsThreeAndFour) {
     std::string loaded[2];
     for (std::int32_t version : {2, 5, 0, -1, 3, 4, 0x7FFFFFFF}) {
-        Ms3dSpec spec = sampleSpec();
-        spec.version = version;
+        Ms3dDesc desc = sampleDesc();
+        desc.version = version;
         Ms3dModel model;
-        const bool ok = loadBytes(model, buildMs3d(spec));
+        const bool ok = loadBytes(model, buildMs3d(desc));
         EXPECT_EQ(ok, version == 3 || version == 4) << "version " << version;
         if (ok) {
             loaded[version - 3] = dump(model);
@@ -134,21 +134,21 @@ TEST(Ms3dLoad, AcceptsOnlyVersionsThreeAndFour) {
 
 TEST(Ms3dLoad, RejectsAnotherIdentifier) {
     for (const char* id : {"MS3D000001", "ms3d000000", "MS3E000000", "          "}) {
-        Ms3dSpec spec = sampleSpec();
-        std::memcpy(spec.identifier, id, 10);
+        Ms3dDesc desc = sampleDesc();
+        std::memcpy(desc.identifier, id, 10);
         Ms3dModel model;
-        EXPECT_FALSE(loadBytes(model, buildMs3d(spec))) << id;
+        EXPECT_FALSE(loadBytes(model, buildMs3d(desc))) << id;
     }
 }
 
 TEST(Ms3dLoad, ZeroGroupsLoad) {
-    Ms3dSpec spec = sampleSpec();
-    spec.groups.clear();
+    Ms3dDesc desc = sampleDesc();
+    desc.groups.clear();
     Ms3dModel model;
-    ASSERT_TRUE(loadBytes(model, buildMs3d(spec)));
+    ASSERT_TRUE(loadBytes(model, buildMs3d(desc)));
     EXPECT_EQ(model.meshCount, 0);
     EXPECT_EQ(model.triangleCount, 2);
-    Ms3dSpec empty;
+    Ms3dDesc empty;
     EXPECT_TRUE(loadBytes(model, buildMs3d(empty)));
     EXPECT_EQ(model.vertexCount, 0);
     EXPECT_EQ(model.materialCount, 0);
@@ -156,28 +156,28 @@ TEST(Ms3dLoad, ZeroGroupsLoad) {
 
 TEST(Ms3dLoad, BytesAfterTheMaterialsChangeNothing) {
     Ms3dModel plain, withTrailer;
-    ASSERT_TRUE(loadBytes(plain, buildMs3d(sampleSpec())));
-    Ms3dSpec spec = sampleSpec();
+    ASSERT_TRUE(loadBytes(plain, buildMs3d(sampleDesc())));
+    Ms3dDesc desc = sampleDesc();
     // Frame rate, current time, frame count, a joint count of 0xFFFF and some junk.
-    spec.trailer = {0, 0, 0xC8, 0x41, 0, 0, 0, 0, 30, 0, 0, 0, 0xFF, 0xFF, 'j', 'u', 'n', 'k'};
-    ASSERT_TRUE(loadBytes(withTrailer, buildMs3d(spec)));
+    desc.trailer = {0, 0, 0xC8, 0x41, 0, 0, 0, 0, 30, 0, 0, 0, 0xFF, 0xFF, 'j', 'u', 'n', 'k'};
+    ASSERT_TRUE(loadBytes(withTrailer, buildMs3d(desc)));
     EXPECT_EQ(dump(plain), dump(withTrailer));
 }
 
 TEST(Ms3dLoad, TextureNameFillingItsFieldIsKeptWhole) {
-    Ms3dSpec spec = sampleSpec();
-    spec.materials[0].texture = std::string(128, 'x');
-    spec.materials[1].texture = "after.bmp";
+    Ms3dDesc desc = sampleDesc();
+    desc.materials[0].texture = std::string(128, 'x');
+    desc.materials[1].texture = "after.bmp";
     Ms3dModel model;
-    ASSERT_TRUE(loadBytes(model, buildMs3d(spec)));
+    ASSERT_TRUE(loadBytes(model, buildMs3d(desc)));
     EXPECT_EQ(std::string(model.materials[0].textureFile), std::string(128, 'x'));
     EXPECT_STREQ(model.materials[1].textureFile, "after.bmp");
 }
 
 TEST(Ms3dLoad, EveryTruncationIsRejected) {
-    Ms3dSpec spec = sampleSpec();
+    Ms3dDesc desc = sampleDesc();
     Ms3dLayout layout;
-    const std::vector<unsigned char> whole = buildMs3d(spec, &layout);
+    const std::vector<unsigned char> whole = buildMs3d(desc, &layout);
     ASSERT_EQ(whole.size(), layout.end);
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         Ms3dModel model;
@@ -193,7 +193,7 @@ TEST(Ms3dLoad, EveryTruncationIsRejected) {
 
 TEST(Ms3dLoad, CountsLargerThanTheFileAreRejected) {
     Ms3dLayout layout;
-    const std::vector<unsigned char> whole = buildMs3d(sampleSpec(), &layout);
+    const std::vector<unsigned char> whole = buildMs3d(sampleDesc(), &layout);
     const std::size_t firstGroupCount = layout.groupBlock + 2 + 1 + 32;
     struct Case {
         const char* what;
@@ -222,18 +222,18 @@ TEST(Ms3dLoad, CountsLargerThanTheFileAreRejected) {
 TEST(Ms3dLoad, IndicesOutsideTheirCountsAreRejected) {
     struct Case {
         const char* what;
-        void (*change)(Ms3dSpec&);
+        void (*change)(Ms3dDesc&);
     };
     const Case cases[] = {
-        {"vertex index = count", [](Ms3dSpec& s) { s.triangles[1].vertices[2] = 4; }},
-        {"vertex index 0xFFFF", [](Ms3dSpec& s) { s.triangles[0].vertices[0] = 0xFFFF; }},
-        {"triangle index = count", [](Ms3dSpec& s) { s.groups[1].triangles[0] = 2; }},
-        {"triangle index 0xFFFF", [](Ms3dSpec& s) { s.groups[0].triangles[1] = 0xFFFF; }},
-        {"material index = count", [](Ms3dSpec& s) { s.groups[0].material = 2; }},
-        {"material index 127", [](Ms3dSpec& s) { s.groups[1].material = 127; }},
-        {"material with no materials", [](Ms3dSpec& s) { s.materials.clear(); }},
+        {"vertex index = count", [](Ms3dDesc& s) { s.triangles[1].vertices[2] = 4; }},
+        {"vertex index 0xFFFF", [](Ms3dDesc& s) { s.triangles[0].vertices[0] = 0xFFFF; }},
+        {"triangle index = count", [](Ms3dDesc& s) { s.groups[1].triangles[0] = 2; }},
+        {"triangle index 0xFFFF", [](Ms3dDesc& s) { s.groups[0].triangles[1] = 0xFFFF; }},
+        {"material index = count", [](Ms3dDesc& s) { s.groups[0].material = 2; }},
+        {"material index 127", [](Ms3dDesc& s) { s.groups[1].material = 127; }},
+        {"material with no materials", [](Ms3dDesc& s) { s.materials.clear(); }},
         {"vertex index with no vertices",
-         [](Ms3dSpec& s) {
+         [](Ms3dDesc& s) {
              s.vertices.clear();
              s.triangles.resize(1);
              s.triangles[0].vertices[0] = s.triangles[0].vertices[1] = s.triangles[0].vertices[2] =
@@ -242,36 +242,36 @@ TEST(Ms3dLoad, IndicesOutsideTheirCountsAreRejected) {
          }},
     };
     for (const Case& c : cases) {
-        Ms3dSpec spec = sampleSpec();
-        c.change(spec);
+        Ms3dDesc desc = sampleDesc();
+        c.change(desc);
         Ms3dModel model;
-        EXPECT_FALSE(loadBytes(model, buildMs3d(spec))) << c.what;
+        EXPECT_FALSE(loadBytes(model, buildMs3d(desc))) << c.what;
     }
     // The limits themselves are fine: the last of each, and any negative material index.
-    Ms3dSpec spec = sampleSpec();
-    spec.triangles[1].vertices[2] = 3;
-    spec.groups[0].triangles = {1};
-    spec.groups[0].material = 1;
-    spec.groups[1].material = -128;
+    Ms3dDesc desc = sampleDesc();
+    desc.triangles[1].vertices[2] = 3;
+    desc.groups[0].triangles = {1};
+    desc.groups[0].material = 1;
+    desc.groups[1].material = -128;
     Ms3dModel model;
-    ASSERT_TRUE(loadBytes(model, buildMs3d(spec)));
+    ASSERT_TRUE(loadBytes(model, buildMs3d(desc)));
     EXPECT_EQ(model.meshes[1].materialIndex, -128);
 }
 
 TEST(Ms3dLoad, FailedLoadKeepsEarlierContent) {
     Ms3dModel model;
-    ASSERT_TRUE(loadBytes(model, buildMs3d(sampleSpec())));
+    ASSERT_TRUE(loadBytes(model, buildMs3d(sampleDesc())));
     const std::string before = dump(model);
-    Ms3dSpec bad = sampleSpec();
+    Ms3dDesc bad = sampleDesc();
     bad.groups[0].material = 5; // found only once the material block is read
     EXPECT_FALSE(loadBytes(model, buildMs3d(bad)));
     EXPECT_EQ(dump(model), before);
-    bad = sampleSpec();
+    bad = sampleDesc();
     bad.version = 5;
     EXPECT_FALSE(loadBytes(model, buildMs3d(bad)));
     EXPECT_EQ(dump(model), before);
     // A later good load replaces the content whole.
-    Ms3dSpec other = sampleSpec();
+    Ms3dDesc other = sampleDesc();
     other.vertices.pop_back();
     other.triangles.pop_back();
     other.groups = {{{0}, 0}};
@@ -301,7 +301,7 @@ class Ms3dFile : public ::testing::Test {
 
 TEST_F(Ms3dFile, LoadsFromDiskLikeFromMemory) {
     Ms3dModel fromMemory, fromFile;
-    const std::vector<unsigned char> bytes = buildMs3d(sampleSpec());
+    const std::vector<unsigned char> bytes = buildMs3d(sampleDesc());
     ASSERT_TRUE(loadBytes(fromMemory, bytes));
     ASSERT_TRUE(fromFile.load(write("piece.ms3d", bytes).c_str()));
     EXPECT_EQ(dump(fromFile), dump(fromMemory));

@@ -72,18 +72,18 @@ inline Pixel pieceColour(int letter) {
     return {-1, -1, -1};
 }
 
-inline Ms3dSpec flatBox(float x0, float y0, float z0, float x1, float y1, float z1, Pixel c) {
-    Ms3dSpec spec = boxSpec(x0, y0, z0, x1, y1, z1, 0, 0, 0);
-    Ms3dMaterialSpec& m = spec.materials[0];
+inline Ms3dDesc flatBox(float x0, float y0, float z0, float x1, float y1, float z1, Pixel c) {
+    Ms3dDesc desc = boxDesc(x0, y0, z0, x1, y1, z1, 0, 0, 0);
+    Ms3dMaterialDesc& m = desc.materials[0];
     for (float* colour : {m.ambient, m.diffuse, m.specular}) {
         for (int i = 0; i < 3; ++i) colour[i] = 0;
     }
     for (int i = 0; i < 3; ++i) m.emissive[i] = static_cast<float>(c[i]) / 255.0f;
-    return spec;
+    return desc;
 }
 
-inline void loadSpec(Ms3dModel& model, const Ms3dSpec& spec) {
-    const auto bytes = buildMs3d(spec);
+inline void loadDesc(Ms3dModel& model, const Ms3dDesc& desc) {
+    const auto bytes = buildMs3d(desc);
     ASSERT_TRUE(model.loadFromMemory(bytes.data(), bytes.size()));
 }
 
@@ -92,17 +92,17 @@ inline void loadSpec(Ms3dModel& model, const Ms3dSpec& spec) {
 // 7.8 below it (the captured pieces' level); the clock body, plungers and hands to the right.
 inline void loadBoxScene(SceneModels& models) {
     for (const FlatColour& c : PIECE_COLOURS) {
-        loadSpec(models.model[pieceModelIndex(c.letter)],
+        loadDesc(models.model[pieceModelIndex(c.letter)],
                  flatBox(-2.5f, 0, -2.5f, 2.5f, PIECE_HEIGHT, 2.5f, c.colour));
     }
-    loadSpec(models.model[BOARD_MODEL], flatBox(-60, -2, -60, 60, 0.1f, 60, BOARD_COLOUR));
-    loadSpec(models.model[TABLE_MODEL], flatBox(-150, -12, -120, 150, -7.8f, 120, TABLE_COLOUR));
-    loadSpec(models.model[CLOCK_MODEL], flatBox(74, -7.8f, -20, 95, 8, 20, CLOCK_COLOUR));
-    loadSpec(models.model[PLUNGER_MODEL], flatBox(82, 8, -1.5f, 87, 12, 1.5f, PLUNGER_COLOUR));
+    loadDesc(models.model[BOARD_MODEL], flatBox(-60, -2, -60, 60, 0.1f, 60, BOARD_COLOUR));
+    loadDesc(models.model[TABLE_MODEL], flatBox(-150, -12, -120, 150, -7.8f, 120, TABLE_COLOUR));
+    loadDesc(models.model[CLOCK_MODEL], flatBox(74, -7.8f, -20, 95, 8, 20, CLOCK_COLOUR));
+    loadDesc(models.model[PLUNGER_MODEL], flatBox(82, 8, -1.5f, 87, 12, 1.5f, PLUNGER_COLOUR));
     // Both hands point to -z (away from the viewer) at angle 0.
-    loadSpec(models.model[SECOND_HAND_MODEL],
+    loadDesc(models.model[SECOND_HAND_MODEL],
              flatBox(-0.4f, 9, -6, 0.4f, 9.2f, 0, SECOND_HAND_COLOUR));
-    loadSpec(models.model[MINUTE_HAND_MODEL],
+    loadDesc(models.model[MINUTE_HAND_MODEL],
              flatBox(-0.6f, 9.4f, -5, 0.6f, 9.6f, 0, MINUTE_HAND_COLOUR));
 }
 

@@ -49,8 +49,8 @@ bool readPng(const std::string& path, Png& out) {
     return ok;
 }
 
-void writeModel(const std::filesystem::path& dir, int index, const Ms3dSpec& spec) {
-    const auto bytes = buildMs3d(spec);
+void writeModel(const std::filesystem::path& dir, int index, const Ms3dDesc& desc) {
+    const auto bytes = buildMs3d(desc);
     std::ofstream(dir / sceneModelFiles[index], std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
@@ -73,7 +73,7 @@ class SnapshotCommand : public ::testing::Test {
                    flatBox(-150, -12, -120, 150, -7.8f, 120, TABLE_COLOUR));
         writeModel(folder->dir, CLOCK_MODEL, flatBox(74, -7.8f, -20, 95, 8, 20, CLOCK_COLOUR));
         for (int i : {PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL}) {
-            writeModel(folder->dir, i, Ms3dSpec{});
+            writeModel(folder->dir, i, Ms3dDesc{});
         }
         // Two plies with a capture: 1. e4 d5 2. exd5.
         folder->write("Korvana.pgn", sevenTags("A", "1-0") + "\n1. e4 d5 2. exd5 Qxd5 1-0\n\n" +

@@ -139,27 +139,27 @@ class TextureFolderTest : public TextureTest {
     }
 };
 
-BmpSpec greenPicture() {
-    BmpSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.pixels = packRows(4, 4, 24, [](int, int) { return 0x00FF00u; });
-    return spec;
+BmpDesc greenPicture() {
+    BmpDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.pixels = packRows(4, 4, 24, [](int, int) { return 0x00FF00u; });
+    return desc;
 }
 
 TEST_F(TextureFolderTest, EveryMaterialGetsATextureOfItsOwn) {
     writeData("green.bmp", buildBmp(greenPicture()));
-    BmpSpec broken = greenPicture();
+    BmpDesc broken = greenPicture();
     broken.compression = 7;
     writeData("broken.bmp", buildBmp(broken));
-    Ms3dSpec spec;
+    Ms3dDesc desc;
     for (const char* name : {"green.bmp", "green.bmp", "", "missing.bmp", "broken.bmp"}) {
-        Ms3dMaterialSpec m;
+        Ms3dMaterialDesc m;
         m.texture = name;
-        spec.materials.push_back(m);
+        desc.materials.push_back(m);
     }
     Ms3dModel model;
-    const auto bytes = buildMs3d(spec);
+    const auto bytes = buildMs3d(desc);
     ASSERT_TRUE(model.loadFromMemory(bytes.data(), bytes.size()));
     model.materials[2].texture = 99; // overwritten, not kept
     model.reloadTextures();

@@ -22,26 +22,26 @@
 
 namespace {
 
-BmpSpec trueColour(int width, int height) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.pixels = packRows(width, height, 24, [](int x, int y) {
+BmpDesc trueColour(int width, int height) {
+    BmpDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.pixels = packRows(width, height, 24, [](int x, int y) {
         return static_cast<std::uint32_t>((x * 50) | (y * 80) << 8 | 0x40 << 16);
     });
-    return spec;
+    return desc;
 }
 
-BmpSpec paletted(int width, int height, int colours) {
-    BmpSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = 8;
-    spec.colourCount = static_cast<std::uint32_t>(colours);
+BmpDesc paletted(int width, int height, int colours) {
+    BmpDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = 8;
+    desc.colourCount = static_cast<std::uint32_t>(colours);
     for (int i = 0; i < colours; ++i)
-        spec.palette.push_back({static_cast<unsigned char>(i * 20), 0, 0xFF});
-    spec.pixels = packRows(width, height, 8, [](int x, int) { return std::uint32_t(x); });
-    return spec;
+        desc.palette.push_back({static_cast<unsigned char>(i * 20), 0, 0xFF});
+    desc.pixels = packRows(width, height, 8, [](int x, int) { return std::uint32_t(x); });
+    return desc;
 }
 
 std::string asText(const std::vector<unsigned char>& bytes) {
@@ -58,13 +58,13 @@ void PrintTo(const TextureCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string with(BmpSpec spec, const std::function<void(BmpSpec&)>& change) {
-    change(spec);
-    return asText(buildBmp(spec));
+std::string with(BmpDesc desc, const std::function<void(BmpDesc&)>& change) {
+    change(desc);
+    return asText(buildBmp(desc));
 }
 
-std::string cut(const BmpSpec& spec, std::size_t keep) {
-    return asText(buildBmp(spec)).substr(0, keep);
+std::string cut(const BmpDesc& desc, std::size_t keep) {
+    return asText(buildBmp(desc)).substr(0, keep);
 }
 
 const TextureCase TEXTURE_CASES[] = {
@@ -74,47 +74,47 @@ const TextureCase TEXTURE_CASES[] = {
     {"CutInInfoHeader", [] { return cut(trueColour(4, 4), 30); }, false},
     {"CutInPalette", [] { return cut(paletted(4, 2, 16), 14 + 40 + 30); }, false},
     {"CutInPixels", [] { return cut(trueColour(4, 4), 14 + 40 + 47); }, false},
-    {"WidthZero", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.width = 0; }); }, false},
-    {"HeightZero", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.height = 0; }); }, false},
-    {"WidthNegative", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.width = -4; }); },
+    {"WidthZero", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.width = 0; }); }, false},
+    {"HeightZero", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.height = 0; }); }, false},
+    {"WidthNegative", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.width = -4; }); },
      false},
     {"HeightNegativeIsTopDown",
      [] {
-         BmpSpec spec = trueColour(4, 4);
-         spec.pixels = packRows(
+         BmpDesc desc = trueColour(4, 4);
+         desc.pixels = packRows(
              4, 4, 24, [](int x, int) { return std::uint32_t(x); }, true);
-         spec.height = -4;
-         return asText(buildBmp(spec));
+         desc.height = -4;
+         return asText(buildBmp(desc));
      },
      true},
-    {"Width2Pow31", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.width = INT_MIN; }); },
+    {"Width2Pow31", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.width = INT_MIN; }); },
      false},
-    {"Height2Pow31", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.height = INT_MIN; }); },
+    {"Height2Pow31", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.height = INT_MIN; }); },
      false},
-    {"Width100000", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.width = 100000; }); },
+    {"Width100000", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.width = 100000; }); },
      false},
-    {"Height100000", [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.height = 100000; }); },
+    {"Height100000", [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.height = 100000; }); },
      false},
     {"PixelOffsetPastTheEnd",
-     [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.pixelOffset = 5000; }); }, false},
+     [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.pixelOffset = 5000; }); }, false},
     {"UnknownCompression",
-     [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.compression = 7; }); }, false},
+     [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.compression = 7; }); }, false},
     {"JpegCompression",
-     [] { return with(trueColour(4, 4), [](BmpSpec& s) { s.compression = 4; }); }, false},
+     [] { return with(trueColour(4, 4), [](BmpDesc& s) { s.compression = 4; }); }, false},
     {"PaletteIndexPastThePalette", [] { return asText(buildBmp(paletted(8, 2, 5))); }, false},
     {"PaletteIndexInsideThePalette", [] { return asText(buildBmp(paletted(8, 2, 8))); }, true},
     {"BitFields16",
      [] {
-         BmpSpec spec;
-         spec.width = 3;
-         spec.height = 2;
-         spec.bits = 16;
-         spec.compression = 3;
-         spec.masks = {0xF800, 0x07E0, 0x001F};
-         spec.pixels = packRows(3, 2, 16, [](int x, int) {
+         BmpDesc desc;
+         desc.width = 3;
+         desc.height = 2;
+         desc.bits = 16;
+         desc.compression = 3;
+         desc.masks = {0xF800, 0x07E0, 0x001F};
+         desc.pixels = packRows(3, 2, 16, [](int x, int) {
              return std::uint32_t(x == 0 ? 0xF800 : x == 1 ? 0x07E0 : 0x001F);
          });
-         return asText(buildBmp(spec));
+         return asText(buildBmp(desc));
      },
      true},
     {"OddSides", [] { return asText(buildBmp(trueColour(5, 3))); }, true},
@@ -171,8 +171,8 @@ TEST_P(BadTextureFile, GivesATextureOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextureFile, BadTextureFile, testing::ValuesIn(TEXTURE_CASES),
-                         [](const testing::TestParamInfo<TextureCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TextureCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(TextureFileInput, BitFieldColoursComeOutAsRgb) {

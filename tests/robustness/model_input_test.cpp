@@ -26,17 +26,17 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float INF = std::numeric_limits<float>::infinity();
 
 // Two triangles over four vertices, two groups, one material.
-Ms3dSpec quad() {
-    Ms3dSpec spec;
-    spec.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
-    Ms3dTriangleSpec a, b;
+Ms3dDesc quad() {
+    Ms3dDesc desc;
+    desc.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    Ms3dTriangleDesc a, b;
     b.vertices[0] = 0, b.vertices[1] = 2, b.vertices[2] = 3;
-    spec.triangles = {a, b};
-    spec.groups = {{{0}, 0}, {{1}, -1}};
-    Ms3dMaterialSpec m;
+    desc.triangles = {a, b};
+    desc.groups = {{{0}, 0}, {{1}, -1}};
+    Ms3dMaterialDesc m;
     m.texture = "missing.bmp";
-    spec.materials = {m};
-    return spec;
+    desc.materials = {m};
+    return desc;
 }
 
 std::string asText(const std::vector<unsigned char>& bytes) {
@@ -71,10 +71,10 @@ std::string quadWithCount(std::size_t Ms3dLayout::*block, std::size_t extra, std
     return bytes;
 }
 
-std::string changed(const std::function<void(Ms3dSpec&)>& change) {
-    Ms3dSpec spec = quad();
-    change(spec);
-    return asText(buildMs3d(spec));
+std::string changed(const std::function<void(Ms3dDesc&)>& change) {
+    Ms3dDesc desc = quad();
+    change(desc);
+    return asText(buildMs3d(desc));
 }
 
 const ModelCase MODEL_CASES[] = {
@@ -97,22 +97,22 @@ const ModelCase MODEL_CASES[] = {
     {"MaterialCountPastTheFile",
      [] { return quadWithCount(&Ms3dLayout::materialBlock, 0, 0xFFFF); }, false},
     {"VertexIndexEqualToCount",
-     [] { return changed([](Ms3dSpec& s) { s.triangles[0].vertices[1] = 4; }); }, false},
+     [] { return changed([](Ms3dDesc& s) { s.triangles[0].vertices[1] = 4; }); }, false},
     {"VertexIndexFFFF",
-     [] { return changed([](Ms3dSpec& s) { s.triangles[1].vertices[2] = 0xFFFF; }); }, false},
+     [] { return changed([](Ms3dDesc& s) { s.triangles[1].vertices[2] = 0xFFFF; }); }, false},
     {"TriangleIndexEqualToCount",
-     [] { return changed([](Ms3dSpec& s) { s.groups[1].triangles[0] = 2; }); }, false},
+     [] { return changed([](Ms3dDesc& s) { s.groups[1].triangles[0] = 2; }); }, false},
     {"TriangleIndexFFFF",
-     [] { return changed([](Ms3dSpec& s) { s.groups[0].triangles[0] = 0xFFFF; }); }, false},
+     [] { return changed([](Ms3dDesc& s) { s.groups[0].triangles[0] = 0xFFFF; }); }, false},
     {"MaterialIndexEqualToCount",
-     [] { return changed([](Ms3dSpec& s) { s.groups[0].material = 1; }); }, false},
-    {"MaterialIndex7F", [] { return changed([](Ms3dSpec& s) { s.groups[0].material = 0x7F; }); },
+     [] { return changed([](Ms3dDesc& s) { s.groups[0].material = 1; }); }, false},
+    {"MaterialIndex7F", [] { return changed([](Ms3dDesc& s) { s.groups[0].material = 0x7F; }); },
      false},
     {"MaterialIndexMinusTwo",
-     [] { return changed([](Ms3dSpec& s) { s.groups[0].material = -2; }); }, true},
+     [] { return changed([](Ms3dDesc& s) { s.groups[0].material = -2; }); }, true},
     {"NamesWithoutNul",
      [] {
-         return changed([](Ms3dSpec& s) {
+         return changed([](Ms3dDesc& s) {
              s.materials[0].texture = std::string(128, 'T');
              s.materials[0].name = std::string(32, 'M');
          });
@@ -120,7 +120,7 @@ const ModelCase MODEL_CASES[] = {
      true},
     {"NaNAndInfiniteFloats",
      [] {
-         return changed([](Ms3dSpec& s) {
+         return changed([](Ms3dDesc& s) {
              s.vertices[0] = {NaN, INF, -INF};
              s.vertices[2].y = NaN;
              s.triangles[0].normals[0][0] = NaN;
@@ -185,8 +185,8 @@ TEST_P(BadModelFile, IsRefusedOrDrawnWithoutHarm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelFile, BadModelFile, testing::ValuesIn(MODEL_CASES),
-                         [](const testing::TestParamInfo<ModelCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ModelCase>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST(ModelFileInput, NameWithoutNulIsKeptToItsField) {

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadPart{"LineOfAMillionBlanks", "1. e4" + std::string(1000000, ' ') + "e5 2. Nf3"},
         BadPart{"StarResultInside", "1. e4 e5 *"},
         BadPart{"MovesOffTheBoard", "1. e9 a0 2. Ni3 Kz1 3. exd9 O-O-O-O 4. -- e4! 5. Qh4e1"}),
-    [](const testing::TestParamInfo<BadPart>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BadPart>& row) { return std::string(row.param.name); });
 
 TEST(GameFileInput, EmptyOrBlankFileIsOneGameWithoutMoves) {
     for (const std::string& content : {std::string(), std::string(" \t\r\n\v\f \n\n")}) {

@@ -74,7 +74,9 @@ TEST(SettingsFileInput, ShortAndLongFiles) {
         DisplaySettings asConfigReads; // config's start values: 1, 2, 1, 3
         ASSERT_TRUE(readSettingsFile(dir.file("Quelm.cfg").c_str(), asConfigReads));
         EXPECT_EQ(asConfigReads.useSound, c.sound) << c.size;
-        if (c.size < 13) EXPECT_EQ(asConfigReads.refreshIndex, 3) << c.size;
+        if (c.size < 13) {
+            EXPECT_EQ(asConfigReads.refreshIndex, 3) << c.size;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -106,15 +107,18 @@ TEST(GameFileInput, EmptyOrBlankFileIsOneGameWithoutMoves) {
     }
 }
 
-TEST(GameFileInput, MissingFileShowsTheStartPosition) {
+TEST(GameFileInput, MissingOrUnreadableFileShowsTheStartPosition) {
     ScratchDir dir;
-    auto playback = openGames(dir, dir.file("absent.pgn"));
-    EXPECT_FALSE(playback->library.readable);
-    for (int restart = 0; restart < 3; ++restart) {
-        const PlayedGame game = playNextGame(*playback);
-        EXPECT_TRUE(game.ended);
-        EXPECT_EQ(game.plies, 0);
-        EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
+    std::filesystem::create_directory(dir.file("folder.pgn")); // opens, reads nothing
+    for (const char* name : {"absent.pgn", "folder.pgn"}) {
+        auto playback = openGames(dir, dir.file(name));
+        EXPECT_EQ(playback->library.gameCount, 0) << name;
+        for (int restart = 0; restart < 3; ++restart) {
+            const PlayedGame game = playNextGame(*playback);
+            EXPECT_TRUE(game.ended) << name;
+            EXPECT_EQ(game.plies, 0) << name;
+            EXPECT_EQ(game.finalPlacement, START_PLACEMENT) << name;
+        }
     }
 }
 

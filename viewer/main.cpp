@@ -10,6 +10,7 @@
 #include "viewer/display.h"
 #include "viewer/frameloop.h"
 #include "viewer/framerate.h"
+#include "viewer/heap.h"
 #include "viewer/keys.h"
 #include "viewer/messages.h"
 #include "viewer/startdisplay.h"
@@ -22,6 +23,7 @@
 #include <string>
 
 int main(int, char**) {
+    keepFreedMemoryForReuse();
     auto playback = std::make_unique<Playback>(); // the millisecond clock starts here
     auto models = std::make_unique<SceneModels>();
 

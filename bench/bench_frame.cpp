@@ -7,6 +7,7 @@
 #include "playback/playback.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
+#include "viewer/heap.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ struct FrameFixture {
 FrameFixture& fixture() {
     static FrameFixture f;
     static bool opened = [] {
+        keepFreedMemoryForReuse(); // as the viewer does first
         std::string error;
         if (!openOffscreenContext(f.offscreen, WIDTH, HEIGHT, error)) {
             std::fprintf(stderr, "bench_frame: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 #include "playback/playback.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
+#include "viewer/heap.h"
 
 #include <GL/gl.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 int main() {
+    keepFreedMemoryForReuse(); // as the viewer does first
     const auto start = std::chrono::steady_clock::now();
     auto models = std::make_unique<SceneModels>();
     for (int i = 0; i < SCENE_MODEL_COUNT; ++i)

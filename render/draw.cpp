@@ -7,7 +7,7 @@
 namespace {
 
 // One glBegin/glEnd pair per mesh; corners in file order.
-void sendTriangles(const Model& model, const Mesh& mesh) {
+void sendCorners(const Model& model, const Mesh& mesh) {
     glBegin(GL_TRIANGLES);
     for (std::int32_t i = 0; i < mesh.triangleCount; ++i) {
         const Triangle& t = model.triangles[mesh.triangleIndices[i]];
@@ -18,6 +18,16 @@ void sendTriangles(const Model& model, const Mesh& mesh) {
         }
     }
     glEnd();
+}
+
+// The same triangles from the mesh's list when it has one: the driver then keeps them and need
+// not be handed three calls per corner in every frame.
+void sendTriangles(const Model& model, const Mesh& mesh) {
+    if (mesh.displayList != 0) {
+        glCallList(mesh.displayList);
+    } else {
+        sendCorners(model, mesh);
+    }
 }
 
 void restoreTexturing(GLboolean wasEnabled) {
@@ -92,4 +102,17 @@ void Model::drawShadowBlended() {
     glDisable(GL_BLEND);
     restoreTexturing(textured);
     glCullFace(GL_BACK);
+}
+
+void Model::compileMeshes() {
+    for (std::int32_t i = 0; i < meshCount; ++i) {
+        Mesh& mesh = meshes[i];
+        mesh.displayList = 0;
+        const GLuint list = glGenLists(1);
+        if (list == 0) continue; // no list: this mesh stays sent corner by corner
+        glNewList(list, GL_COMPILE);
+        sendCorners(*this, mesh);
+        glEndList();
+        mesh.displayList = list;
+    }
 }

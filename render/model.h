@@ -19,6 +19,7 @@ struct Mesh {
     std::int32_t materialIndex = -1;         // below Model::materialCount; negative: no material
     std::int32_t triangleCount = 0;          // entries in triangleIndices
     std::int32_t* triangleIndices = nullptr; // owned; each below Model::triangleCount
+    std::uint32_t displayList = 0; // GL list of the triangles (compileMeshes); 0: sent one by one
 };
 
 struct Material {
@@ -44,6 +45,11 @@ class Model {
     void drawShadowOpaque();
     void drawShadowBlended();
     void reloadTextures();
+    // Records each mesh's triangles, as the arrays hold them now, in a display list that the
+    // three drawings call instead of sending every corner again; the material and texture calls
+    // stay outside the lists. Once per model, with the context current; the lists live as long
+    // as the context.
+    void compileMeshes();
 
     std::int32_t meshCount = 0;
     Mesh* meshes = nullptr;

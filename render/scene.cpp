@@ -85,6 +85,8 @@ bool setUpScene(Playback& playback, SceneModels& models) {
         WHITE_PAWN,  WHITE_KNIGHT, WHITE_ROOK,  WHITE_BISHOP,  WHITE_KING,        WHITE_QUEEN,
     };
     for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures();
+    // The meshes never change after loading, so the driver may keep them from the first frame on.
+    for (Ms3dModel& model : models.model) model.compileMeshes();
 
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);

@@ -8,7 +8,7 @@
 // before the timer starts. Scans playback.library.fileName as the caller left it ("Korvana.pgn"
 // by default), sets the animation constants and the start view, restarts playback with the
 // first game (taking playback.lock for that; the caller must not hold it), makes every model's
-// textures and sets the GL state the frame relies on. Always true.
+// textures and display lists and sets the GL state the frame relies on. Always true.
 bool setUpScene(Playback& playback, SceneModels& models);
 
 // One whole frame from the current records. The caller holds playback.lock from before this

@@ -173,6 +173,79 @@ TEST_F(DrawTest, ModelWithoutGroupsDrawsNothing) {
     EXPECT_EQ(grabFrame().rgb, before.rgb);
 }
 
+// What the driver keeps in a display list must reach the picture exactly as the corners sent one
+// by one do, with the same state left behind: textured, untextured and material-less meshes, lit
+// with per-corner normals, in all three drawings.
+TEST_F(DrawTest, CompiledMeshesDrawTheSamePictureAndLeaveTheSameState) {
+    const GLuint tex = twoRowTexture({250, 40, 10}, {20, 200, 90});
+    Ms3dDesc desc;
+    addQuad(desc, -1, -1, 0, 0, 0);
+    addQuad(desc, 0, -1, 1, 0, 1);
+    addQuad(desc, -1, 0, 1, 1, -1);
+    for (std::size_t i = 0; i < desc.triangles.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const float lean = 0.3f * static_cast<float>((i + k) % 3) - 0.3f;
+            desc.triangles[i].normals[k][0] = lean;
+            desc.triangles[i].normals[k][1] = -lean;
+            desc.triangles[i].normals[k][2] = 1;
+        }
+    }
+    Ms3dMaterialDesc lit = flatMaterial(0.2f, 0.3f, 0.4f);
+    const float diffuse[4] = {0.9f, 0.7f, 0.5f, 1};
+    std::memcpy(lit.diffuse, diffuse, sizeof diffuse);
+    desc.materials = {lit, flatMaterial(0.1f, 0.6f, 0.2f)};
+    Ms3dModel model;
+    load(model, desc);
+    model.materials[0].texture = tex;
+
+    const GLfloat white[4] = {1, 1, 1, 1};
+    const GLfloat direction[4] = {0.4f, 0.3f, 1, 0};
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT1, GL_POSITION, direction);
+    glEnable(GL_LIGHT1);
+    struct Result {
+        Frame frame;
+        GLboolean textured, blended;
+        GLint bound, cull;
+        GLfloat ambient[4], normal[3], texCoord[4];
+    };
+    auto drawAll = [&] {
+        Result r;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        model.draw();
+        glTranslatef(0.3f, 0.2f, 1);
+        model.drawShadowOpaque();
+        glTranslatef(-0.6f, 0, 1);
+        model.drawShadowBlended();
+        glLoadIdentity();
+        r.frame = grabFrame();
+        r.textured = glIsEnabled(GL_TEXTURE_2D);
+        r.blended = glIsEnabled(GL_BLEND);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &r.bound);
+        glGetIntegerv(GL_CULL_FACE_MODE, &r.cull);
+        glGetMaterialfv(GL_FRONT, GL_AMBIENT, r.ambient);
+        glGetFloatv(GL_CURRENT_NORMAL, r.normal);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, r.texCoord);
+        return r;
+    };
+    const Result sent = drawAll();
+    model.compileMeshes();
+    for (std::int32_t i = 0; i < model.meshCount; ++i) EXPECT_NE(model.meshes[i].displayList, 0u);
+    const Result called = drawAll();
+    glDisable(GL_LIGHT1);
+
+    EXPECT_NE(sent.frame.rgb, std::vector<unsigned char>(sent.frame.rgb.size(), 0));
+    EXPECT_EQ(called.frame.rgb, sent.frame.rgb);
+    EXPECT_EQ(called.textured, sent.textured);
+    EXPECT_EQ(called.blended, sent.blended);
+    EXPECT_EQ(called.bound, sent.bound);
+    EXPECT_EQ(called.cull, sent.cull);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(called.ambient[i], sent.ambient[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(called.normal[i], sent.normal[i]);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(called.texCoord[i], sent.texCoord[i]);
+}
+
 class ShadowTest : public DrawTest {
   protected:
     Ms3dModel background, piece;

@@ -96,6 +96,19 @@ void tickWithoutLanding(benchmark::State& state) {
 }
 BENCHMARK(tickWithoutLanding)->Iterations(STEP_ITERATIONS);
 
+// The same step without the lock: playbackTick as the design states it.
+void tickWithoutLock(benchmark::State& state) {
+    auto playback = midFlight();
+    for (auto _ : state) {
+        playback->animation.lastStep -= 1;
+        playbackTick(playback->board, playback->animation, playback->view, playback->clock);
+    }
+    if (playback->board.gameOver != 0 || playback->animation.settleMs != 0)
+        state.SkipWithError("the piece landed or waited");
+    benchmark::DoNotOptimize(playback->animation.z);
+}
+BENCHMARK(tickWithoutLock)->Iterations(STEP_ITERATIONS);
+
 // The parts of that step: the step alone on a clock that costs nothing to read, one reading of
 // the steady clock (the step reads it twice), and the lock.
 void stepOnManualClock(benchmark::State& state) {

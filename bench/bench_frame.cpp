@@ -5,6 +5,7 @@
 
 #include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/simulate.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
 #include "viewer/heap.h"
@@ -62,13 +63,8 @@ void playTo(Playback& playback, int plies) {
         restartPlayback(playback);
     }
     int landed = 0;
-    while (playback.board.gameOver == 0 && landed < plies) {
-        const int16 side = playback.board.sideToMove;
-        playback.clock.manualMs.fetch_add(
-            playback.animation.settleMs > 0 ? playback.animation.settleMs : 5);
-        playbackTickLocked(playback);
-        if (playback.board.sideToMove != side) ++landed;
-    }
+    while (playback.board.gameOver == 0 && landed < plies)
+        if (simulatedStep(playback, 5)) ++landed;
 }
 
 // Triangles the frame sends, shadows included, counted from the same records the frame reads.

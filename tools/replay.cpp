@@ -1,8 +1,10 @@
 // replay [FILE]: plays every game of a game file against a simulated clock and prints, per game,
 // the number of half-moves, the final position and the captured pieces.
 
+#include "chess/fen.h"
 #include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/simulate.h"
 
 #include <cstdio>
 #include <memory>
@@ -11,28 +13,6 @@
 namespace {
 
 constexpr std::int32_t MOTION_STEP_MS = 10;
-
-// The piece-placement field of FEN. The board keeps white in lower case; FEN wants upper case.
-std::string placementField(const BoardState& board) {
-    std::string field;
-    for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board.squares[squareIndex(row, file)];
-            if (!isPiece(c)) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) field += static_cast<char>('0' + empty);
-            empty = 0;
-            field += isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
-                                     : static_cast<char>(c - 'A' + 'a');
-        }
-        if (empty > 0) field += static_cast<char>('0' + empty);
-        if (row < 7) field += '/';
-    }
-    return field;
-}
 
 std::string capturedList(const int16* letters, int16 count) {
     std::string list;
@@ -55,14 +35,9 @@ bool playToEnd(Playback& playback, int& plies) {
     plies = 0;
     const long landingLimit = static_cast<long>(playback.board.moveTexts.size()) + 2;
     while (playback.board.gameOver == 0) {
-        // A pause is used up by one step. The motion follows elapsed time, so 10 ms steps (a
-        // busy machine's timer) land every move as 1 ms steps do, at a tenth of the work.
-        const std::int32_t step =
-            playback.animation.settleMs > 0 ? playback.animation.settleMs : MOTION_STEP_MS;
-        playback.clock.manualMs.fetch_add(step);
-        const int16 side = playback.board.sideToMove;
-        playbackTickLocked(playback);
-        if (playback.board.sideToMove != side && ++plies > landingLimit) return false;
+        // 10 ms steps (a busy machine's timer) land every move as 1 ms steps do, at a tenth of
+        // the work.
+        if (simulatedStep(playback, MOTION_STEP_MS) && ++plies > landingLimit) return false;
     }
     return true;
 }

@@ -96,7 +96,7 @@ void tickWithoutLanding(benchmark::State& state) {
 }
 BENCHMARK(tickWithoutLanding)->Iterations(STEP_ITERATIONS);
 
-// The same step without the lock: playbackTick as the design states it.
+// The same step without the lock: playbackTick alone.
 void tickWithoutLock(benchmark::State& state) {
     auto playback = midFlight();
     for (auto _ : state) {

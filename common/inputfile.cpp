@@ -66,11 +66,25 @@ bool readLine(InputFile& in, char* out, int maxChars) {
         const unsigned char* start = in.data.get() + in.pos;
         const std::size_t avail = std::min(in.end - in.pos, limit - count);
         const void* lineFeed = std::memchr(start, '\n', avail);
-        const std::size_t take =
-            lineFeed != nullptr ? static_cast<const unsigned char*>(lineFeed) - start + 1 : avail;
+        const std::size_t beforeFeed =
+            lineFeed != nullptr ? static_cast<const unsigned char*>(lineFeed) - start : avail;
+        // A carriage return alone ends a line too (classic Mac files). Searched for only up to the
+        // line feed, so a file without them costs one more pass over each line, no more.
+        const void* carriageReturn = std::memchr(start, '\r', beforeFeed);
+        const std::size_t take = carriageReturn != nullptr
+                                     ? static_cast<const unsigned char*>(carriageReturn) - start + 1
+                                     : (lineFeed != nullptr ? beforeFeed + 1 : avail);
         std::memcpy(out + count, start, take);
         count += take;
         in.pos += take;
+        if (carriageReturn != nullptr) {
+            // The line feed of a CRLF belongs to its line, even when it comes with the next read.
+            if (count < limit && fill(in) && in.data[in.pos] == '\n') {
+                out[count++] = '\n';
+                ++in.pos;
+            }
+            break;
+        }
         if (lineFeed != nullptr) break;
     }
     out[count] = '\0';

@@ -19,8 +19,9 @@ bool openInput(InputFile& in, const char* path);
 void closeInput(InputFile& in); // closes the file and frees the buffer
 bool isOpen(const InputFile& in);
 
-// Up to `maxChars` characters of the next line, the line feed included when it fits, into `out`
-// (NUL-terminated, so `out` holds maxChars + 1 bytes). A longer line is delivered in pieces.
+// Up to `maxChars` characters of the next line, its end included when it fits, into `out`
+// (NUL-terminated, so `out` holds maxChars + 1 bytes). A line ends after a line feed, or after a
+// carriage return that no line feed follows. A longer line is delivered in pieces.
 // False when no character was left.
 bool readLine(InputFile& in, char* out, int maxChars);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,35 +22,88 @@ std::string bigText() {
         const int length = (line * 37) % 1301;
         for (int i = 0; i < length; ++i)
             text += alphabet[(line + i * 7 + i / 13) % (sizeof alphabet - 1)];
-        text += (line % 5 == 0) ? "\r\n" : "\n";
+        text += (line % 5 == 0) ? "\r\n" : (line % 7 == 3 ? "\r" : "\n");
     }
     return text;
+}
+
+// The pieces readLine must deliver: a line ends after a line feed, after a carriage return and
+// line feed, or after a carriage return alone; a piece holds at most MAX_LINE characters.
+std::vector<std::string> expectedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lineEnd = text.find_first_of("\r\n", at);
+        std::size_t next = text.size();
+        if (lineEnd != std::string::npos)
+            next = lineEnd + (text.compare(lineEnd, 2, "\r\n") == 0 ? 2 : 1);
+        const std::size_t piece = std::min<std::size_t>(next - at, MAX_LINE);
+        lines.push_back(text.substr(at, piece));
+        at += piece;
+    }
+    return lines;
+}
+
+// Every line of the file, as readLine delivers them.
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    InputFile in;
+    if (!openInput(in, path.c_str())) return lines;
+    char line[MAX_LINE + 1];
+    while (readLine(in, line, MAX_LINE)) lines.emplace_back(line);
+    EXPECT_FALSE(readLine(in, line, MAX_LINE));
+    closeInput(in);
+    return lines;
 }
 
 TEST_F(InputFileTest, LinesComeInPiecesOf998) {
     const std::string text = bigText();
     writeGameFile(text);
-    std::vector<std::string> expected;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t lineEnd = text.find('\n', at);
-        const std::size_t next = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
-        const std::size_t piece = std::min<std::size_t>(next - at, MAX_LINE);
-        expected.push_back(text.substr(at, piece));
-        at += piece;
-    }
-
-    InputFile in;
-    ASSERT_TRUE(openInput(in, library.fileName.c_str()));
-    char line[MAX_LINE + 1];
-    std::size_t count = 0;
-    for (; readLine(in, line, MAX_LINE); ++count) {
-        ASSERT_LT(count, expected.size());
-        ASSERT_EQ(line, expected[count]) << "line " << count;
-    }
-    EXPECT_EQ(count, expected.size());
-    EXPECT_FALSE(readLine(in, line, MAX_LINE));
-    closeInput(in);
+    const std::vector<std::string> expected = expectedLines(text);
+    const std::vector<std::string> got = readLines(library.fileName);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "line " << i;
 }
+
+// A carriage return that is the last byte of the 1 MiB buffer: whether a line feed follows shows
+// only after the refill.
+struct BufferEndCase {
+    const char* name;
+    const char* after;   // the bytes after the carriage return; empty: the end of the file
+    const char* lineEnd; // the last two characters of the line that holds the carriage return
+};
+
+void PrintTo(const BufferEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CarriageReturnAtBufferEnd : public pgnfiles::PgnFolder,
+                                  public testing::WithParamInterface<BufferEndCase> {};
+
+TEST_P(CarriageReturnAtBufferEnd, EndsTheLineAsItWouldInside) {
+    constexpr std::size_t MIB = std::size_t{1} << 20;
+    std::string text;
+    while (text.size() < MIB - 200) text += std::string(90, 'x') + "\n";
+    text += std::string(MIB - 1 - text.size(), 'y') + "\r" + GetParam().after;
+    ASSERT_EQ(text.find('\r'), MIB - 1);
+    writeGameFile(text);
+    const std::vector<std::string> got = readLines(library.fileName);
+    const std::vector<std::string> expected = expectedLines(text);
+    ASSERT_EQ(got, expected);
+    // The model itself: the line of y's ends at the carriage return or its line feed.
+    const auto ys = std::find_if(got.begin(), got.end(),
+                                 [](const std::string& line) { return line[0] == 'y'; });
+    ASSERT_NE(ys, got.end());
+    EXPECT_EQ(ys->substr(ys->size() - 2), GetParam().lineEnd);
+    EXPECT_EQ(got.end() - ys, GetParam().after[0] == '\0' ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Next, CarriageReturnAtBufferEnd,
+                         testing::Values(BufferEndCase{"LineFeed", "\n[Site \"b\"]\n", "\r\n"},
+                                         BufferEndCase{"Text", "[Site \"b\"]\r", "y\r"},
+                                         BufferEndCase{"EndOfFile", "", "y\r"}),
+                         [](const testing::TestParamInfo<BufferEndCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(InputFileTest, WordsAreCutAt99) {
     const std::string text = bigText() + "   lastword";

@@ -9,12 +9,9 @@
 #include <vector>
 
 using pgnfiles::game;
+using pgnfiles::THREE_GAMES;
 
 namespace {
-
-const std::string THREE_GAMES = game("Game 1", "1. e4 e5 2. Nf3 1-0", "1-0") +
-                                game("Game 2", "1. d4 d5 0-1", "0-1") +
-                                game("Game 3", "1. c4 1/2-1/2", "1/2-1/2");
 
 struct ScanCase {
     const char* name;

@@ -66,4 +66,9 @@ inline std::string game(const std::string& event, const std::string& moves,
            result + "\"]\n\n" + moves + "\n\n";
 }
 
+// Words per game: 4, 3 and 2.
+inline const std::string THREE_GAMES = game("Game 1", "1. e4 e5 2. Nf3 1-0", "1-0") +
+                                       game("Game 2", "1. d4 d5 0-1", "0-1") +
+                                       game("Game 3", "1. c4 1/2-1/2", "1/2-1/2");
+
 } // namespace pgnfiles

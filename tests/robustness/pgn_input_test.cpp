@@ -135,11 +135,17 @@ TEST(GameFileInput, WholeFileOfGarbageEndsEveryGame) {
 TEST(GameFileInput, LineEndsOfEveryKindPlayTheSameGames) {
     const std::string unix = knownGame("First") + "\n" + knownGame("Second");
     std::string crlf;
-    for (char c : unix) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    for (const auto& [name, content] : {std::pair{"LF", unix}, std::pair{"CRLF", crlf}}) {
+    std::string cr; // classic Mac files
+    for (char c : unix) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+    }
+    for (const auto& [name, content] :
+         {std::pair{"LF", unix}, std::pair{"CRLF", crlf}, std::pair{"CR", cr}}) {
         ScratchDir dir;
         writeBytes(dir.file("games.pgn"), content);
         auto playback = openGames(dir, dir.file("games.pgn"));
+        EXPECT_EQ(playback->library.gameCount, 1) << name;
         const auto played = playEveryGame(*playback, 5);
         ASSERT_EQ(played.size(), 2u) << name;
         for (const auto& game : played) {
@@ -148,17 +154,6 @@ TEST(GameFileInput, LineEndsOfEveryKindPlayTheSameGames) {
         }
         EXPECT_STREQ(playback->record.tagTexts[4], "White \"Second\"") << name;
     }
-}
-
-// Lines end only at a line feed: a file with carriage returns alone is one long line, read in
-// pieces of 998 characters. Its games are not told apart, but every one of them ends.
-TEST(GameFileInput, CarriageReturnsAloneStillEndEveryGame) {
-    std::string cr;
-    for (char c : knownGame("First") + "\n" + knownGame("Second")) cr += c == '\n' ? '\r' : c;
-    ScratchDir dir;
-    writeBytes(dir.file("games.pgn"), cr);
-    auto playback = openGames(dir, dir.file("games.pgn"));
-    for (const auto& game : playEveryGame(*playback, 5)) EXPECT_TRUE(game.ended);
 }
 
 TEST(GameFileInput, ByteOrderMarkDoesNotHideTheGame) {

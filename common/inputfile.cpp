@@ -43,6 +43,12 @@ bool openInput(InputFile& in, const char* path) {
         in.capacity = BUFFER_BYTES;
     }
     in.handle = handle;
+    // Editors that save UTF-8 may put a byte-order mark first; it would hide the first tag. This
+    // read is the one the first reader would make, so the buffer ends stay where they were.
+    static constexpr unsigned char BYTE_ORDER_MARK[] = {0xEF, 0xBB, 0xBF};
+    if (fill(in) && in.end >= sizeof BYTE_ORDER_MARK &&
+        std::memcmp(in.data.get(), BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0)
+        in.pos = sizeof BYTE_ORDER_MARK;
     return true;
 }
 

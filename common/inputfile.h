@@ -13,8 +13,8 @@ struct InputFile {
     std::size_t end = 0;                   // bytes valid in `data`
 };
 
-// Opens for binary reading from the start, closing any file open before (its buffer is kept);
-// false when the file cannot be opened.
+// Opens for binary reading from the start, past a UTF-8 byte-order mark that begins the file,
+// closing any file open before (its buffer is kept); false when the file cannot be opened.
 bool openInput(InputFile& in, const char* path);
 void closeInput(InputFile& in); // closes the file and frees the buffer
 bool isOpen(const InputFile& in);

@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"LineFeeds", THREE_GAMES},
         FormCase{"CarriageReturnsAlone", withLineEnds(THREE_GAMES, "\r")},
         FormCase{"CarriageReturnLineFeeds", withLineEnds(THREE_GAMES, "\r\n")},
+        FormCase{"ByteOrderMark", "\xEF\xBB\xBF" + THREE_GAMES},
+        FormCase{"ByteOrderMarkCarriageReturnLineFeeds",
+                 "\xEF\xBB\xBF" + withLineEnds(THREE_GAMES, "\r\n")},
         FormCase{"CarriageReturnAloneAtBufferEnd", carriageReturnAtBufferEnd("\r"), true},
         FormCase{"CarriageReturnLineFeedAcrossBufferEnd", carriageReturnAtBufferEnd("\r\n"), true}),
     [](const testing::TestParamInfo<FormCase>& param) { return std::string(param.param.name); });

@@ -12,6 +12,8 @@ namespace {
 
 using InputFileTest = pgnfiles::PgnFolder;
 
+constexpr std::size_t MIB = std::size_t{1} << 20; // the reader's buffer
+
 // Several megabytes of lines of every length up to 1300, with blanks and tabs inside, so that
 // lines and words straddle the reader's buffer ends wherever those fall.
 std::string bigText() {
@@ -80,7 +82,6 @@ class CarriageReturnAtBufferEnd : public pgnfiles::PgnFolder,
                                   public testing::WithParamInterface<BufferEndCase> {};
 
 TEST_P(CarriageReturnAtBufferEnd, EndsTheLineAsItWouldInside) {
-    constexpr std::size_t MIB = std::size_t{1} << 20;
     std::string text;
     while (text.size() < MIB - 200) text += std::string(90, 'x') + "\n";
     text += std::string(MIB - 1 - text.size(), 'y') + "\r" + GetParam().after;
@@ -104,6 +105,61 @@ INSTANTIATE_TEST_SUITE_P(Next, CarriageReturnAtBufferEnd,
                          [](const testing::TestParamInfo<BufferEndCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// Only a byte-order mark that begins the file is skipped; the same bytes anywhere else are text.
+struct MarkCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+    std::string firstWord; // empty: none
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ByteOrderMark : public pgnfiles::PgnFolder, public testing::WithParamInterface<MarkCase> {};
+
+TEST_P(ByteOrderMark, IsSkippedOnlyAtTheStart) {
+    writeGameFile(GetParam().file);
+    EXPECT_EQ(readLines(library.fileName), GetParam().lines);
+    // Opening again, with the buffer kept, skips it again; words start at the same byte.
+    InputFile in;
+    char word[TEXT_SIZE];
+    ASSERT_TRUE(openInput(in, library.fileName.c_str()));
+    readWord(in, word, MAX_WORD);
+    ASSERT_TRUE(openInput(in, library.fileName.c_str()));
+    const bool any = readWord(in, word, MAX_WORD);
+    EXPECT_EQ(any, !GetParam().firstWord.empty());
+    if (any) {
+        EXPECT_EQ(word, GetParam().firstWord);
+    }
+    closeInput(in);
+}
+
+const std::string MARK = "\xEF\xBB\xBF";
+
+// A line of MIB - 1 blanks in its pieces, then the mark as the first byte of the second buffer.
+std::vector<std::string> blanksThenMarkedLine() {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < MIB - 1; at += MAX_LINE)
+        lines.emplace_back(std::min<std::size_t>(MAX_LINE, MIB - 1 - at), ' ');
+    lines.back() += "\n";
+    lines.push_back(MARK + "[b]\n");
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ByteOrderMark,
+    testing::Values(
+        MarkCase{"BeforeTheFirstTag", MARK + "[Event \"a\"]\n", {"[Event \"a\"]\n"}, "[Event"},
+        MarkCase{"WholeFile", MARK, {}, ""},
+        MarkCase{"CutShort", "\xEF\xBB", {"\xEF\xBB"}, "\xEF\xBB"},
+        MarkCase{"TwiceOnlyTheFirstSkipped", MARK + MARK + "[a]\n", {MARK + "[a]\n"}, MARK + "[a]"},
+        MarkCase{"OnALaterLine", "[a]\n" + MARK + "[b]\n", {"[a]\n", MARK + "[b]\n"}, "[a]"},
+        MarkCase{"AtTheStartOfTheSecondBuffer", std::string(MIB - 1, ' ') + "\n" + MARK + "[b]\n",
+                 blanksThenMarkedLine(), MARK + "[b]"}),
+    [](const testing::TestParamInfo<MarkCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InputFileTest, WordsAreCutAt99) {
     const std::string text = bigText() + "   lastword";

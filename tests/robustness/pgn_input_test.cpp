@@ -156,16 +156,25 @@ TEST(GameFileInput, LineEndsOfEveryKindPlayTheSameGames) {
     }
 }
 
-TEST(GameFileInput, ByteOrderMarkDoesNotHideTheGame) {
+// The mark is skipped: the first tag line begins with '[' again and its text reaches the log.
+TEST(GameFileInput, ByteOrderMarkIsSkipped) {
     ScratchDir dir;
-    writeBytes(dir.file("games.pgn"), "\xEF\xBB\xBF" + knownGame("Müller"));
+    const std::string plain = knownGame("Müller") + "\n" + knownGame("Second");
+    writeBytes(dir.file("plain.pgn"), plain);
+    writeBytes(dir.file("games.pgn"), "\xEF\xBB\xBF" + plain);
+    const auto withoutMark = openGames(dir, dir.file("plain.pgn"));
     auto playback = openGames(dir, dir.file("games.pgn"));
+    EXPECT_EQ(playback->library.gameCount, 1);
+    EXPECT_EQ(playback->library.moveCounts, withoutMark->library.moveCounts);
     const PlayedGame game = playNextGame(*playback);
     EXPECT_EQ(game.plies, KNOWN_PLIES);
     EXPECT_EQ(game.finalPlacement, KNOWN_FINAL);
+    EXPECT_STREQ(playback->record.tagTexts[0], "Event \"Test\"");
     // Bytes above 0x7F in a tag reach the log as they stand.
     EXPECT_STREQ(playback->record.tagTexts[4], "White \"Müller\"");
-    EXPECT_NE(readBytes(dir.file("lastgameplayed.txt")).find("White \"Müller\""),
+    EXPECT_NE(readBytes(dir.file("lastgameplayed.txt"))
+                  .find("Game 1 of 2 Event \"Test\" Site \"Here\" Date \"2001.01.01\" "
+                        "Round \"1\" White \"Müller\""),
               std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/simulate.h"
 
 #include <cmath>
 #include <cstring>
@@ -60,11 +61,7 @@ void expectOnPath(const PieceAnimation& a) {
 void replay(Playback& p, long& ticksLeft) {
     long ticksThisMove = 0;
     while (p.board.gameOver == 0 && ticksLeft-- > 0) {
-        const std::int32_t step = p.animation.settleMs > 0 ? p.animation.settleMs : MOTION_STEP_MS;
-        p.clock.manualMs.fetch_add(step);
-        const int16 side = p.board.sideToMove;
-        playbackTickLocked(p);
-        if (p.board.sideToMove != side)
+        if (simulatedStep(p, MOTION_STEP_MS))
             ticksThisMove = 0;
         else
             FUZZ_EXPECT(++ticksThisMove <= TICKS_PER_MOVE);

@@ -2,6 +2,7 @@
 // middle of a move, a viewer left running until the millisecond clock wraps.
 #include "support.h"
 
+#include "chess/fen.h"
 #include "pgn/restart.h"
 #include "playback/clock.h"
 
@@ -75,7 +76,7 @@ TEST(PlaybackAbuse, EnterHeldDownRestartsCleanlyEveryTime) {
     // The game after all that plays whole.
     restart(*p);
     playToEnd(*p);
-    EXPECT_EQ(placement(p->board), KNOWN_FINAL);
+    EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
 }
 
 // Minimised, the viewer draws no frames while the timer runs on: the move under way lands and
@@ -94,7 +95,7 @@ TEST(PlaybackAbuse, MinimisedDuringAMoveTheTimerCarriesOn) {
     updateClock(p->chessClock, p->board, p->clock);
     EXPECT_NEAR(p->chessClock.whiteMillis + p->chessClock.blackMillis, 5000, 1100);
     playToEnd(*p);
-    EXPECT_EQ(placement(p->board), KNOWN_FINAL);
+    EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
 }
 
 // The whole process held while minimised (no steps, no frames) for ten minutes in the middle of
@@ -124,7 +125,7 @@ TEST(PlaybackAbuse, HeldDuringAMoveTheMoveStillLands) {
     EXPECT_LE(total, 40 - 9);
 
     playToEnd(*p);
-    EXPECT_EQ(placement(p->board), KNOWN_FINAL);
+    EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
 }
 
 // Hidden for longer than a face holds: the face stops, it never runs on below zero.
@@ -151,7 +152,7 @@ TEST(PlaybackAbuse, ClockWrapDuringAGame) {
     p->clock.manualMs = INT32_MAX - 3000;
     restart(*p);
     playToEnd(*p);
-    EXPECT_EQ(placement(p->board), KNOWN_FINAL);
+    EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
     EXPECT_LT(p->clock.manualMs.load(), 0); // the wrap was crossed
 }
 

@@ -1,6 +1,8 @@
 #include "support.h"
 
+#include "chess/fen.h"
 #include "pgn/restart.h"
+#include "playback/simulate.h"
 
 #include <gtest/gtest.h>
 
@@ -39,27 +41,6 @@ int countLines(const std::string& text) {
     return lines;
 }
 
-std::string placement(const BoardState& board) {
-    std::string field;
-    for (int row = 0; row < 8; ++row) {
-        int empty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const char c = board.squares[squareIndex(row, file)];
-            if (!isPiece(c)) {
-                ++empty;
-                continue;
-            }
-            if (empty > 0) field += static_cast<char>('0' + empty);
-            empty = 0;
-            field += isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
-                                     : static_cast<char>(c - 'A' + 'a');
-        }
-        if (empty > 0) field += static_cast<char>('0' + empty);
-        if (row < 7) field += '/';
-    }
-    return field;
-}
-
 std::unique_ptr<Playback> openGames(const ScratchDir& dir, const std::string& gameFile) {
     auto playback = std::make_unique<Playback>();
     playback->library.fileName = gameFile;
@@ -77,16 +58,10 @@ PlayedGame playNextGame(Playback& playback, long tickBudget, std::int32_t motion
     }
     PlayedGame game;
     game.gameNumber = playback.record.gameNumber;
-    while (playback.board.gameOver == 0 && tickBudget-- > 0) {
-        const std::int32_t step =
-            playback.animation.settleMs > 0 ? playback.animation.settleMs : motionStepMs;
-        playback.clock.manualMs.fetch_add(step);
-        const int16 side = playback.board.sideToMove;
-        playbackTickLocked(playback);
-        if (playback.board.sideToMove != side) ++game.plies;
-    }
+    while (playback.board.gameOver == 0 && tickBudget-- > 0)
+        if (simulatedStep(playback, motionStepMs)) ++game.plies;
     game.ended = playback.board.gameOver != 0;
-    game.finalPlacement = placement(playback.board);
+    game.finalPlacement = placementField(playback.board);
     return game;
 }
 

@@ -20,8 +20,7 @@ void writeBytes(const std::string& path, const std::string& bytes);
 std::string readBytes(const std::string& path);
 int countLines(const std::string& text);
 
-// The piece placement field of FEN (white upper case, as FEN writes it).
-std::string placement(const BoardState& board);
+// Piece placement fields of FEN, as placementField writes them.
 inline const std::string START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
 // A playback whose game file, log and resume file live in `dir`; the library is opened.

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#if MODELS_TEST_LOADER
 #include "render/model.h"
-#endif
 
 #include <unistd.h>
 
@@ -141,7 +139,6 @@ TEST(Generation, RefusesAMissingOrUnwritableFolder) {
     fs::remove(file);
 }
 
-#if MODELS_TEST_LOADER
 
 struct Box {
     float lo[3] = {1e9f, 1e9f, 1e9f};
@@ -524,6 +521,5 @@ TEST_F(GeneratedModels, HandsPointTo12AboveTheDialAndClearOfEachOther) {
     EXPECT_GT(twelve, markWidth(-1, 0));
 }
 
-#endif
 
 } // namespace

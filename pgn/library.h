@@ -20,6 +20,9 @@ struct GameLibrary {
     std::vector<int16> moveCounts; // gameCount + 1 entries: words of each move section
     int16 maxMoves = 0;            // largest entry of moveCounts
     int16 endOfFile = 0;           // 1 once a read met the end of the file
+
+    // Set by the caller before the scene is set up.
+    int32 firstGame = 1; // 1-based game the first restart plays; past the end: game 1
 };
 
 // One instance, program-wide; written by selectNextGame and loadGame on the main thread.

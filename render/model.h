@@ -2,6 +2,7 @@
 // Static meshes read from MilkShape 3D files, in the flat form the drawing walks.
 
 #include <cstdint>
+#include <string>
 
 struct Vertex {
     std::int8_t boneId = 0; // from the file; kept, never used
@@ -44,7 +45,8 @@ class Model {
     void draw();
     void drawShadowOpaque();
     void drawShadowBlended();
-    void reloadTextures();
+    // Textures are the files root + "data/" + textureFile; root "" is the working folder.
+    void reloadTextures(const std::string& root = "");
     // Records each mesh's triangles, as the arrays hold them now, in a display list that the
     // three drawings call instead of sending every corner again; the material and texture calls
     // stay outside the lists. Once per model, with the context current; the lists live as long
@@ -120,4 +122,5 @@ inline constexpr const char* sceneModelFiles[SCENE_MODEL_COUNT] = {
 // Created and loaded once at start-up; never freed before exit.
 struct SceneModels {
     Ms3dModel model[SCENE_MODEL_COUNT];
+    std::string dataRoot; // prefix of sceneModelFiles and the textures; "" (the working folder)
 };

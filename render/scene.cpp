@@ -62,6 +62,8 @@ void drawHands(SceneModels& models, float millis, float minutes) {
 
 bool setUpScene(Playback& playback, SceneModels& models) {
     openLibrary(playback.library, playback.record, playback.board);
+    // The first restart takes the game after this one, wrapping to game 1 past the end.
+    playback.record.gameNumber = playback.library.firstGame - 1;
 
     playback.animation.travelDivisor = 20000.0;
     playback.animation.timeScale = 1.0;
@@ -84,7 +86,7 @@ bool setUpScene(Playback& playback, SceneModels& models) {
         BOARD_MODEL, TABLE_MODEL,  CLOCK_MODEL, PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL,
         WHITE_PAWN,  WHITE_KNIGHT, WHITE_ROOK,  WHITE_BISHOP,  WHITE_KING,        WHITE_QUEEN,
     };
-    for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures();
+    for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures(models.dataRoot);
     // The meshes never change after loading, so the driver may keep them from the first frame on.
     for (Ms3dModel& model : models.model) model.compileMeshes();
 

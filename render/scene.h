@@ -6,9 +6,10 @@
 
 // Once, with the GL context current, the projection set and the model-view matrix at identity,
 // before the timer starts. Scans playback.library.fileName as the caller left it ("Korvana.pgn"
-// by default), sets the animation constants and the start view, restarts playback with the
-// first game (taking playback.lock for that; the caller must not hold it), makes every model's
-// textures and display lists and sets the GL state the frame relies on. Always true.
+// by default), sets the animation constants and the start view, restarts playback with game
+// library.firstGame (taking playback.lock for that; the caller must not hold it), makes every
+// model's textures (under models.dataRoot) and display lists and sets the GL state the frame
+// relies on. Always true.
 bool setUpScene(Playback& playback, SceneModels& models);
 
 // One whole frame from the current records. The caller holds playback.lock from before this

@@ -253,18 +253,19 @@ std::uint32_t makeTexture(const Bitmap& bitmap) {
     return id;
 }
 
-std::uint32_t loadTexture(const char* name) {
+std::uint32_t loadTexture(const char* name, const std::string& root) {
     if (name == nullptr) return 0;
-    const std::string path = std::string("data/") + name;
+    const std::string path = root + "data/" + name;
     Bitmap bitmap;
     if (!loadBitmap(path.c_str(), bitmap) || bitmap.pixels.empty()) return 0;
     return makeTexture(bitmap);
 }
 
-void Model::reloadTextures() {
+void Model::reloadTextures(const std::string& root) {
     for (std::int32_t i = 0; i < materialCount; ++i) {
         Material& m = materials[i];
-        m.texture =
-            (m.textureFile == nullptr || m.textureFile[0] == '\0') ? 0 : loadTexture(m.textureFile);
+        m.texture = (m.textureFile == nullptr || m.textureFile[0] == '\0')
+                        ? 0
+                        : loadTexture(m.textureFile, root);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A decoded image as the texture upload takes it.
@@ -32,5 +33,5 @@ bool loadBitmap(const char* path, Bitmap& bitmap);
 // found it and the new texture bound. Needs a current GL context.
 std::uint32_t makeTexture(const Bitmap& bitmap);
 
-// The texture made from the bitmap file "data/" + `name`, or 0 when there is none.
-std::uint32_t loadTexture(const char* name);
+// The texture made from the bitmap file root + "data/" + `name`, or 0 when there is none.
+std::uint32_t loadTexture(const char* name, const std::string& root = "");

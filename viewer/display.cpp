@@ -66,15 +66,30 @@ bool openDisplay(DisplayState& display, const char* title, int width, int height
         display.videoStarted = true;
     }
 
+    display.windowWidth = width;
+    display.windowHeight = height;
+    display.keepDesktopMode = display.windowed;
     SDL_DisplayMode mode{};
-    if (!findModeOnDisplay(width, height, refreshHz, mode)) return false;
-
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!display.windowed) {
+        if (!findModeOnDisplay(width, height, refreshHz, mode)) return false;
+        SDL_ShowCursor(SDL_DISABLE);
+    }
     requestPixelFormat(colourBits);
 
-    display.window = SDL_CreateWindow(
-        title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
-    if (!display.window || SDL_SetWindowDisplayMode(display.window, &mode) != 0) {
+    if (display.windowed) {
+        display.window =
+            SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    } else {
+        display.window =
+            SDL_CreateWindow(title, 0, 0, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+        if (display.window && SDL_SetWindowDisplayMode(display.window, &mode) != 0) {
+            closeDisplay(display);
+            return false;
+        }
+    }
+    if (!display.window) {
         closeDisplay(display);
         return false;
     }
@@ -118,6 +133,23 @@ void closeDisplay(DisplayState& display) {
     }
 }
 
+void switchWindowed(DisplayState& display) {
+    if (!display.window) return;
+    if (display.windowed) {
+        const Uint32 fullScreen =
+            display.keepDesktopMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        if (SDL_SetWindowFullscreen(display.window, fullScreen) != 0) return; // stays a window
+        SDL_ShowCursor(SDL_DISABLE);
+        display.windowed = false;
+    } else {
+        if (SDL_SetWindowFullscreen(display.window, 0) != 0) return;
+        SDL_SetWindowResizable(display.window, SDL_TRUE);
+        SDL_SetWindowSize(display.window, display.windowWidth, display.windowHeight);
+        SDL_ShowCursor(SDL_ENABLE);
+        display.windowed = true;
+    }
+}
+
 void resizeView(DisplayState& display, int width, int height) {
     if (height == 0) height = 1;
     display.viewWidth = width;
@@ -146,6 +178,7 @@ void handleWindowMessage(DisplayState& display, const SDL_Event& event) {
             return;
         }
         if (code == KEY_F10) return;
+        if (code == KEY_F11 && event.key.repeat == 0) switchWindowed(display);
         display.keyDown[code] = 1;
         return;
     }

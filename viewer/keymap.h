@@ -28,6 +28,7 @@ inline constexpr int KEY_F4 = 115;
 inline constexpr int KEY_F5 = 116;
 inline constexpr int KEY_F6 = 117;
 inline constexpr int KEY_F10 = 121;
+inline constexpr int KEY_F11 = 122;       // window and full screen
 inline constexpr int KEY_OEM_PLUS = 187;  // the main keyboard's "=" / "+" key
 inline constexpr int KEY_OEM_MINUS = 189; // the main keyboard's "-" key
 

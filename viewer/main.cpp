@@ -1,7 +1,10 @@
 // The viewer: loads the models, opens the display in the mode of "Quelm.cfg", replays the games
-// of "Korvana.pgn" until Escape or a close request, then writes its frame rate to "fps.txt".
+// of "Korvana.pgn" (or the file named on the command line) until Escape or a close request,
+// then writes its frame rate to "fps.txt".
 
+#include "common/commandline.h"
 #include "pgn/library.h"
+#include "pgn/nextgame.h"
 #include "pgn/restart.h"
 #include "playback/playback.h"
 #include "playback/timer.h"
@@ -12,7 +15,9 @@
 #include "viewer/framerate.h"
 #include "viewer/heap.h"
 #include "viewer/keys.h"
+#include "viewer/locations.h"
 #include "viewer/messages.h"
+#include "viewer/options.h"
 #include "viewer/startdisplay.h"
 
 #include <SDL.h>
@@ -22,20 +27,39 @@
 #include <mutex>
 #include <string>
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    ViewerOptions options;
+    std::string error;
+    if (!parseViewerOptions(argc, argv, options, error)) return reportUsageError("viewer", error);
+    if (options.help) {
+        std::fputs(VIEWER_USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("viewer (3D Chess) %s\n", buildVersion());
+        return 0;
+    }
+
     keepFreedMemoryForReuse();
     auto playback = std::make_unique<Playback>(); // the millisecond clock starts here
+    playback->library.fileName = options.gameFile;
+    playback->library.firstGame = options.firstGame;
     auto models = std::make_unique<SceneModels>();
+    const std::string programDir = programFolder();
+    models->dataRoot = findDataRoot(programDir, SHARE_FROM_PROGRAM);
+    const std::string configPath = findConfigurator(programDir);
 
     for (int i = 0; i < SCENE_MODEL_COUNT; ++i) {
-        if (!models->model[i].load(sceneModelFiles[i])) {
+        if (!models->model[i].load((models->dataRoot + sceneModelFiles[i]).c_str())) {
             showMessage("Couldn't load the model data\\model.ms3d", "Error", MessageIcon::ERROR);
             return 0;
         }
     }
 
     DisplayState display;
-    startDisplay(display, "3D Chess", [&] { return setUpScene(*playback, *models); });
+    display.windowed = options.windowed;
+    startDisplay(display, "3D Chess", configPath.c_str(),
+                 [&] { return setUpScene(*playback, *models); });
     if (!display.window) {
         SDL_Quit();
         return 1;
@@ -68,9 +92,13 @@ int main(int, char**) {
         return drawScene(*playback, *models);
     };
     hooks.presentFrame = [&] { presentFrame(display); };
+    NextGameTimer nextGame;
+    nextGame.waitMs = options.nextAfterMs;
     hooks.runKeys = [&] {
         runKeyActions(playback->view, display.keyDown, playback->lock,
-                      [&] { restartPlayback(*playback); });
+                      [&] { restartCountingAfresh(*playback, nextGame); });
+        std::lock_guard<std::mutex> guard(playback->lock);
+        startNextGameWhenDue(*playback, nextGame);
     };
     hooks.nowSeconds = wallSeconds;
     int exitCode = frameLoop(display, rate, hooks);

@@ -41,11 +41,10 @@ bool readStartSettings(const char* settingsPath, const char* configPath, const c
     return true;
 }
 
-void startDisplay(DisplayState& display, const char* title,
+void startDisplay(DisplayState& display, const char* title, const char* configPath,
                   const std::function<bool()>& setUpScene) {
     DisplayMode mode;
-    // The configurator is the program "config" next to the viewer, in the working folder.
-    if (!readStartSettings(SETTINGS_FILE_NAME, "./config", "config", showMessage, mode)) return;
+    if (!readStartSettings(SETTINGS_FILE_NAME, configPath, "config", showMessage, mode)) return;
     if (!openDisplay(display, title, mode.width, mode.height, mode.colourBits, mode.refreshHz,
                      setUpScene))
         showMessage("AHH... It blew up creating the window!", "SHUTDOWN ERROR",

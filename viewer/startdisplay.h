@@ -24,7 +24,8 @@ LaunchResult runAndWait(const char* path, const char* name);
 bool readStartSettings(const char* settingsPath, const char* configPath, const char* configName,
                        const MessageFn& tell, DisplayMode& mode);
 
-// Reads the settings and opens the display. Whether a window exists afterwards is told by
-// display.window; every failure has been shown to the user.
-void startDisplay(DisplayState& display, const char* title,
+// Reads the settings and opens the display, starting the configurator at `configPath` when
+// there are none. Whether a window exists afterwards is told by display.window; every failure
+// has been shown to the user.
+void startDisplay(DisplayState& display, const char* title, const char* configPath,
                   const std::function<bool()>& setUpScene);

@@ -1,5 +1,7 @@
 #include "pgn/restart.h"
 
+#include "pgn/nextgame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,6 +171,97 @@ TEST_F(RestartFixture, AGameThatOpensWithItsResultShowsTheInitialPosition) {
     EXPECT_EQ(squares(), position({}));
     tick(5000);
     EXPECT_EQ(squares(), position({}));
+}
+
+// --next-after: the finished game stays for the wait, counted on the playback clock from the
+// moment the game is seen over, then the next game starts.
+struct NextGameFixture : RestartFixture {
+    NextGameTimer timer;
+    bool due() {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        return startNextGameWhenDue(*playback, timer);
+    }
+};
+
+TEST_F(NextGameFixture, TheNextGameStartsOnceTheEndedGameHasStoodForTheWait) {
+    open(game("A", "1. e4 e5 1-0") + game("B", "1. d4 1-0"));
+    timer.waitMs = 1000;
+    restart();
+    while (playback->board.gameOver == 0) {
+        tick();
+        ASSERT_FALSE(due()) << "a game still in play never gives way";
+    }
+    const std::int32_t endedAt = playback->clock.manualMs;
+    tick(999);
+    EXPECT_FALSE(due());
+    EXPECT_EQ(playback->record.gameNumber, 1);
+    tick(1);
+    EXPECT_EQ(playback->clock.manualMs - endedAt, 1000);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(playback->record.gameNumber, 2);
+    EXPECT_EQ(playback->board.gameOver, 0);
+    EXPECT_EQ(playback->board.pending[squareIndex(4, 3)], 'p'); // d4 under way
+    EXPECT_FALSE(due());
+}
+
+TEST_F(NextGameFixture, WithoutTheOptionAFinishedGameWaitsForEnter) {
+    open(game("A", "1. e4 e5 1-0") + game("B", "1. d4 1-0"));
+    restart();
+    playToEnd();
+    for (int i = 0; i < 10; ++i) {
+        tick(60000);
+        EXPECT_FALSE(due());
+    }
+    EXPECT_EQ(playback->record.gameNumber, 1);
+}
+
+TEST_F(NextGameFixture, EachGameStandsForTheWholeWaitAndAfterTheLastComesTheFirst) {
+    // Games that open with their result are over at once.
+    open(game("A", "1-0") + game("B", "0-1"));
+    timer.waitMs = 500;
+    restart();
+    EXPECT_FALSE(due()); // seen over: the count starts here
+    tick(499);
+    EXPECT_FALSE(due());
+    tick(1);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(playback->record.gameNumber, 2);
+    EXPECT_FALSE(due()) << "the new game's count starts at its own start";
+    tick(499);
+    EXPECT_FALSE(due());
+    tick(1);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(playback->record.gameNumber, 1);
+}
+
+TEST_F(NextGameFixture, EnterDuringTheWaitStartsTheCountAgain) {
+    open(game("A", "1-0") + game("B", "0-1") + game("C", "1-0"));
+    timer.waitMs = 500;
+    restart();
+    EXPECT_FALSE(due());
+    tick(400);
+    {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        restartCountingAfresh(*playback, timer); // Enter: game 2, over at once
+    }
+    EXPECT_EQ(playback->record.gameNumber, 2);
+    tick(100);
+    EXPECT_FALSE(due()) << "game 2 has not stood for the wait yet";
+    tick(499);
+    EXPECT_FALSE(due());
+    tick(1);
+    EXPECT_TRUE(due());
+    EXPECT_EQ(playback->record.gameNumber, 3);
+}
+
+TEST(NextGameCount, CountsAcrossTheWrapOfTheMillisecondClock) {
+    NextGameTimer timer;
+    timer.waitMs = 2000;
+    EXPECT_FALSE(nextGameDue(timer, true, INT32_MAX - 999));
+    EXPECT_FALSE(nextGameDue(timer, true, INT32_MIN + 998));
+    EXPECT_TRUE(nextGameDue(timer, true, INT32_MIN + 1000));
+    EXPECT_FALSE(nextGameDue(timer, false, INT32_MIN + 5000)) << "a game in play stops the count";
+    EXPECT_FALSE(nextGameDue(timer, true, INT32_MIN + 6000));
 }
 
 } // namespace

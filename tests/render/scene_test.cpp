@@ -288,4 +288,29 @@ TEST_F(SceneTest, ClockShowsTwentyMinutesAfterARestartAndPressesTheMoverPlunger)
     EXPECT_THAT(pixelOf(blackRuns, 84.5, top, 17.25), testing::Not(NearPixel(PLUNGER_COLOUR, 3)));
 }
 
+// --game N: the set-up starts with game N, and past the end with the first, through the one game
+// selection that Enter uses.
+TEST(SceneSetUp, StartsWithTheGameAskedForAndWithTheFirstPastTheEnd) {
+    REQUIRE_GL();
+    for (const auto& [asked, played] : {std::pair{1, 1}, {2, 2}, {3, 1}, {INT32_MAX, 1}}) {
+        auto playback = std::make_unique<Playback>();
+        auto models = std::make_unique<SceneModels>();
+        TempGameFolder folder("first_game_" + std::to_string(asked));
+        loadBoxScene(*models);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        useGameFile(*playback, folder, folder.write("games.pgn", TWO_GAMES));
+        playback->clock.manual = true;
+        playback->library.firstGame = asked;
+        setSceneProjection(GL_TEST_WIDTH, GL_TEST_HEIGHT);
+        ASSERT_TRUE(setUpScene(*playback, *models));
+        EXPECT_EQ(playback->record.gameNumber, played) << asked;
+        std::ifstream log(playback->library.logFileName, std::ios::binary);
+        std::string line;
+        std::getline(log, line);
+        EXPECT_NE(line.find("Game " + std::to_string(played) + " of 2 "), std::string::npos)
+            << line;
+        EXPECT_FALSE(std::getline(log, line)) << "one game loaded";
+    }
+}
+
 } // namespace

@@ -207,5 +207,14 @@ if check "a window in a size the display has no mode for" wait_for 20 has_window
     check "Escape ends it with exit code 0" quit_with_escape || tell_run "$RUN"
 fi
 
+# 4. A game file by a path that leads nowhere: said with the path as given. (The message box
+#    that follows waits for OK; the run is ended here once the message is out.)
+start "$RUN" "$BIN/viewer" --window "no such/games.pgn"
+check "the message names the path as given" wait_for 20 \
+    grep -qF "Error: Couldn't open the game file no such/games.pgn" "$RUN/out.txt"
+for pid in $(ps -o pid= --ppid "$RUN_PID" 2>/dev/null) "$RUN_PID"; do kill -9 "$pid" 2>/dev/null; done
+wait "$RUN_PID" 2>/dev/null
+RUN_PID=""
+
 [ $FAILURES -eq 0 ] && echo "the installed programs work"
 [ $FAILURES -eq 0 ]

@@ -12,14 +12,7 @@ done
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-FAILURES=0
-check() { # message, condition...
-    local what=$1
-    shift
-    "$@" && return 0
-    echo "FAILED: $what"
-    FAILURES=$((FAILURES + 1))
-}
+source "$(dirname "$0")/checks.sh"
 
 cpack --config "$BUILD/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1 ||
     { cat "$WORK/cpack.log"; echo "FAILED: cpack"; exit 1; }
@@ -81,5 +74,4 @@ else
     echo "note: lintian is not installed; not run"
 fi
 
-[ "$FAILURES" -eq 0 ] && echo "the Debian package is sound"
-[ "$FAILURES" -eq 0 ]
+finish "the Debian package is sound"

@@ -26,15 +26,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-FAILURES=0
-check() { # message, condition...
-    local what=$1
-    shift
-    "$@" && return 0
-    echo "FAILED: $what"
-    FAILURES=$((FAILURES + 1))
-    return 1
-}
+source "$(dirname "$0")/checks.sh"
 
 # --- the install --------------------------------------------------------------------------------
 PREFIX="$WORK/pre fix"
@@ -216,5 +208,4 @@ for pid in $(ps -o pid= --ppid "$RUN_PID" 2>/dev/null) "$RUN_PID"; do kill -9 "$
 wait "$RUN_PID" 2>/dev/null
 RUN_PID=""
 
-[ $FAILURES -eq 0 ] && echo "the installed programs work"
-[ $FAILURES -eq 0 ]
+finish "the installed programs work"

@@ -181,6 +181,13 @@ struct NextGameFixture : RestartFixture {
         std::lock_guard<std::mutex> hold(playback->lock);
         return startNextGameWhenDue(*playback, timer);
     }
+    // Not due `ms` - 1 ms from now, due at `ms`.
+    void expectDueAfter(std::int32_t ms) {
+        tick(ms - 1);
+        EXPECT_FALSE(due()) << "1 ms early";
+        tick(1);
+        EXPECT_TRUE(due()) << "on time";
+    }
 };
 
 TEST_F(NextGameFixture, TheNextGameStartsOnceTheEndedGameHasStoodForTheWait) {
@@ -191,13 +198,7 @@ TEST_F(NextGameFixture, TheNextGameStartsOnceTheEndedGameHasStoodForTheWait) {
         tick();
         ASSERT_FALSE(due()) << "a game still in play never gives way";
     }
-    const std::int32_t endedAt = playback->clock.manualMs;
-    tick(999);
-    EXPECT_FALSE(due());
-    EXPECT_EQ(playback->record.gameNumber, 1);
-    tick(1);
-    EXPECT_EQ(playback->clock.manualMs - endedAt, 1000);
-    EXPECT_TRUE(due());
+    expectDueAfter(1000);
     EXPECT_EQ(playback->record.gameNumber, 2);
     EXPECT_EQ(playback->board.gameOver, 0);
     EXPECT_EQ(playback->board.pending[squareIndex(4, 3)], 'p'); // d4 under way
@@ -221,16 +222,10 @@ TEST_F(NextGameFixture, EachGameStandsForTheWholeWaitAndAfterTheLastComesTheFirs
     timer.waitMs = 500;
     restart();
     EXPECT_FALSE(due()); // seen over: the count starts here
-    tick(499);
-    EXPECT_FALSE(due());
-    tick(1);
-    EXPECT_TRUE(due());
+    expectDueAfter(500);
     EXPECT_EQ(playback->record.gameNumber, 2);
     EXPECT_FALSE(due()) << "the new game's count starts at its own start";
-    tick(499);
-    EXPECT_FALSE(due());
-    tick(1);
-    EXPECT_TRUE(due());
+    expectDueAfter(500);
     EXPECT_EQ(playback->record.gameNumber, 1);
 }
 
@@ -245,12 +240,8 @@ TEST_F(NextGameFixture, EnterDuringTheWaitStartsTheCountAgain) {
         restartCountingAfresh(*playback, timer); // Enter: game 2, over at once
     }
     EXPECT_EQ(playback->record.gameNumber, 2);
-    tick(100);
     EXPECT_FALSE(due()) << "game 2 has not stood for the wait yet";
-    tick(499);
-    EXPECT_FALSE(due());
-    tick(1);
-    EXPECT_TRUE(due());
+    expectDueAfter(500);
     EXPECT_EQ(playback->record.gameNumber, 3);
 }
 

@@ -200,3 +200,49 @@ TEST_F(OffscreenContext, ResizeViewSetsViewportAndPerspective) {
 }
 
 } // namespace
+
+// --window on SDL's offscreen driver: a size that no mode of the display has still opens, as a
+// resizable window; F11 goes to full screen at the desktop's mode and back to that size.
+TEST(WindowedDisplay, OpensAtAnySizeAndSwitchesToFullScreenAndBack) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const auto open = [](DisplayState& display) {
+        return openDisplay(display, "t", 1000, 700, 32, 75, [] { return true; });
+    };
+    DisplayState fullScreen;
+    const bool opened = open(fullScreen);
+    closeDisplay(fullScreen);
+    EXPECT_FALSE(opened) << "full screen needs a mode of that size";
+
+    DisplayState display;
+    display.windowed = true;
+    if (!open(display)) GTEST_SKIP() << "no offscreen GL: " << SDL_GetError();
+    const auto flags = [&] { return SDL_GetWindowFlags(display.window); };
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_NE(flags() & SDL_WINDOW_RESIZABLE, 0u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(display.window, &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 700);
+
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+    handleWindowMessage(display, f11);
+    EXPECT_FALSE(display.windowed);
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN_DESKTOP, SDL_WINDOW_FULLSCREEN_DESKTOP)
+        << "opened in a window: full screen leaves the mode alone";
+
+    f11.key.repeat = 1; // held: one switch per press
+    handleWindowMessage(display, f11);
+    EXPECT_FALSE(display.windowed);
+
+    f11.key.repeat = 0;
+    handleWindowMessage(display, f11);
+    EXPECT_TRUE(display.windowed);
+    EXPECT_EQ(flags() & SDL_WINDOW_FULLSCREEN, 0u);
+    SDL_GetWindowSize(display.window, &w, &h);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 700);
+    closeDisplay(display);
+}

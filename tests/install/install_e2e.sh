@@ -101,6 +101,12 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 line_count_at_least() { [ -f "$1" ] && [ "$(wc -l <"$1")" -ge "$2" ]; }
 size_of() { xdotool getwindowgeometry "$(window_named '3D Chess')" 2>/dev/null | sed -n 's/.*Geometry: //p'; }
 size_is() { [ "$(size_of)" = "$1" ]; }
+full_screen() { xprop -id "$(window_named '3D Chess')" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+not_full_screen() {
+    local state
+    state=$(xprop -id "$(window_named '3D Chess')" _NET_WM_STATE 2>/dev/null) &&
+        ! grep -q _NET_WM_STATE_FULLSCREEN <<<"$state"
+}
 start() { # folder, command...: runs it in the folder, output in folder/out.txt
     local dir=$1
     shift
@@ -144,6 +150,13 @@ if check "the installed config's dialog appears" wait_for 20 has_window QuelmCon
     sleep 1.5
     check "the installed models and textures are drawn" centre_drawn "$WORK/first.png"
     check "the full screen has the settings' size" size_is 1024x768
+    if [ -n "$WM_PID" ]; then
+        check "full screen, as the window manager sees it" wait_for 5 full_screen
+        xdotool key F11
+        check "F11: a window" wait_for 5 not_full_screen
+        xdotool key F11
+        check "F11 again: full screen" wait_for 5 full_screen
+    fi
     check "Escape ends it with exit code 0" quit_with_escape || tell_run "$ELSEWHERE"
 fi
 check "the shipped games were copied into the user's folder" \

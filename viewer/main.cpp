@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     hooks.runKeys = [&] {
         runKeyActions(playback->view, display.keyDown, playback->lock,
                       [&] { restartCountingAfresh(*playback, nextGame); });
+        if (nextGame.waitMs < 0) return; // without --next-after only Enter starts a game
         std::lock_guard<std::mutex> guard(playback->lock);
         startNextGameWhenDue(*playback, nextGame);
     };

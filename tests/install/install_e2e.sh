@@ -38,7 +38,9 @@ for f in bin/viewer bin/config bin/chess3d share/chess3d/Korvana.pgn \
     share/icons/hicolor/64x64/apps/chess3d.png share/man/man6/viewer.6.gz share/man/man6/config.6.gz; do
     check "installed: $f" [ -f "$PREFIX/$f" ]
 done
-check "the developer tools stay out of the install" [ ! -e "$BIN/replay" ] && [ ! -e "$BIN/snapshot" ]
+for tool in replay snapshot genmodels makeicon; do
+    check "the developer tool $tool stays out of the install" [ ! -e "$BIN/$tool" ]
+done
 
 # --- the command lines, no display needed -------------------------------------------------------
 unset DISPLAY WAYLAND_DISPLAY
@@ -63,6 +65,16 @@ rc=$?
 check "viewer --game none: exit 2 (got $rc)" [ "$rc" -eq 2 ]
 check "viewer --game none says why: '$out'" grep -q "needs a game number" <<<"$out"
 check "no file was written by the command lines" [ -z "$(ls -A "$ELSEWHERE")" ]
+# The launcher's folder: a relative XDG_DATA_HOME counts as none; without an absolute HOME either
+# it stops with a message.
+XDG_DATA_HOME=relative HOME="$WORK/home two" "$BIN/chess3d" --version >/dev/null
+check "a relative XDG_DATA_HOME is ignored for ~/.local/share" \
+    [ -f "$WORK/home two/.local/share/chess3d/Korvana.pgn" ]
+check "nothing made under the relative name" [ ! -e "$ELSEWHERE/relative" ]
+out=$(env -u XDG_DATA_HOME HOME=relative "$BIN/chess3d" --version 2>&1)
+rc=$?
+check "no absolute folder at all: exit 1 (got $rc)" [ "$rc" -eq 1 ]
+check "no absolute folder at all: said so ('$out')" grep -q "names an absolute folder" <<<"$out"
 
 # --- the display --------------------------------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &

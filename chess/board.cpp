@@ -27,6 +27,14 @@ void resetBoard(BoardState& board) {
     board.moveNumber = 0;
     board.gameOver = 0;
     board.sideToMove = 0;
+    board.firstPly = 0;
+    board.pieceMoving = 0;
+    board.fromRow = board.fromFile = board.toRow = board.toFile = 0;
+}
+
+int32 slotInFlight(const BoardState& board) {
+    // After white's move was taken black is to move next, and the other way round.
+    return 2 * (board.moveNumber - 1) + (board.sideToMove == 1 ? 0 : 1) - board.firstPly;
 }
 
 void recordCapture(BoardState& board, int16 letter) {

@@ -26,9 +26,17 @@ struct BoardState {
     int16 capturedWhiteCount = 0;
     int16 capturedBlack[CAPTURE_SLOTS] = {}; // black letters taken, in order; 0 = unused
     int16 capturedBlackCount = 0;
-    int16 gameOver = 0; // 0 in play; 2 once the result word was taken
+    int16 gameOver = 0;    // 0 in play; 2 once the result word was taken
+    int16 pieceMoving = 0; // 1 while the move under way carries a piece; 0 when it moves nothing
+    int32 firstPly = 0;    // half-move number of slot 0 from the game's start; 0 unless set up
+    std::vector<int32> moveClocks; // s on the mover's clock after each slot's move; -1 unknown
+    int32 landedClock = -1;        // s; the recorded clock of the last move landed, -1 none
+    int16 landedClockWhite = 1;    // 1 when that move was white's
+    int32 clockLandings = 0;       // landings that brought a recorded clock; only ever counts up
 };
 
 void resetBoard(BoardState& board);
+// The slot of the move under way (0 for the game's first); meaningful once a move was taken.
+int32 slotInFlight(const BoardState& board);
 void commitAndAdvance(BoardState& board);
 void recordCapture(BoardState& board, int16 letter);

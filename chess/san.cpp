@@ -54,8 +54,9 @@ constexpr std::array<bool, 256> MARK_START = [] {
 }();
 
 bool isResultToken(const char* text) {
-    return std::strcmp(text, "1-0") == 0 || std::strcmp(text, "0-1") == 0 ||
-           std::strcmp(text, "1/2-1/2") == 0 || std::strcmp(text, "1/2") == 0;
+    return std::strcmp(text, "*") == 0 || std::strcmp(text, "1-0") == 0 ||
+           std::strcmp(text, "0-1") == 0 || std::strcmp(text, "1/2-1/2") == 0 ||
+           std::strcmp(text, "1/2") == 0;
 }
 
 void eraseAt(char* text, int& length, int at) {
@@ -184,16 +185,18 @@ char promotionPiece(const SideTable& side, int16 promotion) {
 }
 
 void publish(BoardState& board, int fromRow, int fromFile, int toRow, int toFile) {
+    board.pieceMoving = 1;
     board.fromRow = static_cast<int16>(fromRow);
     board.fromFile = static_cast<int16>(fromFile);
     board.toRow = static_cast<int16>(toRow);
     board.toFile = static_cast<int16>(toFile);
 }
 
-// A text that moves nothing: the board stays as it was and the animation stands on the square
-// where the previous move ended.
+// A text that moves nothing (a null move, a word that is no move, a piece that is not there):
+// the board stays as it was and no piece is carried.
 void publishNothing(BoardState& board) {
     publish(board, board.toRow, board.toFile, board.toRow, board.toFile);
+    board.pieceMoving = 0;
 }
 
 void castle(BoardState& board, const SideTable& side, bool queenSide) {
@@ -225,6 +228,10 @@ void pawnPush(BoardState& board, const SideTable& side, int toRow, int toFile, i
 void pawnCapture(BoardState& board, const SideTable& side, int fromFile, int toRow, int toFile,
                  int16 promotion) {
     const int fromRow = toRow + side.behind;
+    if (board.squares[squareIndex(fromRow, fromFile)] != side.pawn) {
+        publishNothing(board);
+        return;
+    }
     if (board.squares[squareIndex(toRow, toFile)] == EMPTY_SQUARE)
         board.squares[squareIndex(fromRow, toFile)] = EMPTY_SQUARE; // taken en passant
     board.pending[squareIndex(toRow, toFile)] = promotionPiece(side, promotion);
@@ -309,7 +316,9 @@ void resolveMove(BoardState& board, const SideTable& side) {
         length = 3;
     }
 
-    if (std::strcmp(text, "O-O-O") == 0) {
+    if (std::strcmp(text, "--") == 0 || std::strcmp(text, "Z0") == 0) {
+        publishNothing(board); // a null move: the side passes
+    } else if (std::strcmp(text, "O-O-O") == 0) {
         castle(board, side, true);
     } else if (std::strcmp(text, "O-O") == 0) {
         castle(board, side, false);
@@ -366,7 +375,7 @@ bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     char* text = board.moveText;
     text[TEXT_SIZE - 1] = '\0';
     bool endOfFile = false;
-    if ((text[0] == '1' || text[0] == '0') && isResultToken(text)) {
+    if ((text[0] == '1' || text[0] == '0' || text[0] == '*') && isResultToken(text)) {
         board.gameOver = 2;
         if (mode == 1 && file != nullptr) endOfFile = skipWhiteSpace(*file);
     }
@@ -396,9 +405,9 @@ void resolveBlackMove(BoardState& board) {
 
 void takeWhiteMove(BoardState& board) {
     ++board.moveNumber;
-    takeMove(board, 2 * (board.moveNumber - 1), WHITE_SIDE, 1);
+    takeMove(board, 2 * (board.moveNumber - 1) - board.firstPly, WHITE_SIDE, 1);
 }
 
 void takeBlackMove(BoardState& board) {
-    takeMove(board, 2 * (board.moveNumber - 1) + 1, BLACK_SIDE, 0);
+    takeMove(board, 2 * (board.moveNumber - 1) + 1 - board.firstPly, BLACK_SIDE, 0);
 }

@@ -61,6 +61,10 @@ void closeInput(InputFile& in) {
     in.end = 0;
 }
 
+bool fillInput(InputFile& in) {
+    return fill(in);
+}
+
 bool isOpen(const InputFile& in) {
     return in.handle != nullptr;
 }

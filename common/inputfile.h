@@ -30,6 +30,10 @@ bool readLine(InputFile& in, char* out, int maxChars);
 // file came before any word character. `length`, when given, receives the characters stored.
 bool readWord(InputFile& in, char* out, int maxChars, int* length = nullptr);
 
+// Makes sure at least one unread byte is in the buffer (reading more when it ran out); false at
+// the end of the file. For readers that look at the bytes themselves.
+bool fillInput(InputFile& in);
+
 // Skips white space; true when that reached the end of the file.
 bool skipWhiteSpace(InputFile& in);
 

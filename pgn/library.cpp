@@ -1,5 +1,6 @@
 #include "pgn/library.h"
 
+#include "chess/fen.h"
 #include "chess/san.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ constexpr int32 MAX_GAME_COUNT = INT32_MAX - 1;
 constexpr int32 MAX_RESUME_FIELD = INT16_MAX;
 // A move-word count that does not fit 16 bits stays at the largest value that does.
 constexpr int MAX_WORD_COUNT = 32767;
-constexpr int TAG_COUNT = 7;
+constexpr int TAG_COUNT = TAG_TEXT_COUNT;
 
 // One move section: every word is classified and handed to `handle`; the section ends after
 // its result word or at the end of the file.
@@ -28,15 +29,6 @@ void readMoveSection(GameLibrary& library, BoardState& board, Handle&& handle) {
         if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
         handle();
     }
-}
-
-// The bracket contents as "[%99[^]]]" would take them: empty unless the line starts with '['.
-void scanTag(const char* line, char* tag) {
-    tag[0] = '\0';
-    if (line[0] != '[') return;
-    int n = 0;
-    for (const char* p = line + 1; *p != '\0' && *p != ']' && n < MAX_WORD; ++p) tag[n++] = *p;
-    tag[n] = '\0';
 }
 
 void appendLogLine(const GameLibrary& library, const GameRecord& record) {
@@ -71,32 +63,27 @@ void writeResumeFile(const GameLibrary& library, const GameRecord& record) {
 } // namespace
 
 void skipTagLines(GameLibrary& library) {
-    char line[MAX_LINE + 1];
-    for (;;) {
-        if (!readLine(library.file, line, MAX_LINE)) {
-            library.endOfFile = 1;
-            return;
-        }
-        if (library.endOfFile != 0 || std::strchr(line, '[') == nullptr) return;
-    }
+    if (readTagSection(library.file, library.tags, nullptr)) library.endOfFile = 1;
 }
 
 bool readMoveWord(GameLibrary& library, BoardState& board) {
-    char* word = board.moveText;
-    int length = 0;
-    if (!readWord(library.file, word, MAX_WORD, &length)) {
+    switch (readSectionWord(library.file, board.moveText, library.commentClock)) {
+    case SectionWord::Word:
+        return true;
+    case SectionWord::EndOfFile:
         library.endOfFile = 1;
         return false;
+    case SectionWord::SectionEnd:
+        break;
     }
-    int dot = 0;
-    while (dot < length && word[dot] != '.') ++dot;
-    if (dot < length) {
-        length -= dot + 1;
-        std::memmove(word, word + dot + 1, length + 1);
-    }
-    // Joins a separated move number to its move and drops one-character words such as "*".
-    if (length < 2 && !readWord(library.file, word, MAX_WORD)) library.endOfFile = 1;
-    return true;
+    return false;
+}
+
+bool isPlayable(const GameTags& tags, int plies) {
+    if (!tags.standard || plies == 0) return false;
+    if (tags.fen[0] == '\0') return true;
+    BoardState position;
+    return setUpPosition(position, tags.fen);
 }
 
 int32 countGames(GameLibrary& library, BoardState& board) {
@@ -117,13 +104,19 @@ int32 countGames(GameLibrary& library, BoardState& board) {
 void countMoves(GameLibrary& library, BoardState& board) {
     const int32 lastGame = std::max<int32>(library.gameCount, 0);
     library.moveCounts.assign(static_cast<std::size_t>(lastGame) + 1, 0);
+    library.playable.assign(static_cast<std::size_t>(lastGame) + 1, 0);
     library.endOfFile = 0;
     if (!openInput(library.file, library.fileName.c_str())) return;
     for (int32 game = 0;; ++game) {
         skipTagLines(library);
         int words = 0;
-        readMoveSection(library, board, [&words] { ++words; });
+        int plies = 0;
+        readMoveSection(library, board, [&] {
+            ++words;
+            if (board.gameOver == 0) ++plies;
+        });
         library.moveCounts[game] = static_cast<int16>(std::min(words, MAX_WORD_COUNT));
+        library.playable[game] = isPlayable(library.tags, plies) ? 1 : 0;
         if (library.endOfFile != 0 || game == lastGame) break;
     }
     closeInput(library.file);
@@ -139,6 +132,7 @@ bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board) {
     library.maxMoves = *std::max_element(library.moveCounts.begin(), library.moveCounts.end());
     // At least one slot, so that even an empty library gives the move takers a slot to refuse.
     board.moveTexts.assign(std::max<int>(library.maxMoves, 1), MoveSlot{});
+    board.moveClocks.assign(board.moveTexts.size(), -1);
     board.loadedSlots = 0;
     library.readable = openInput(library.file, library.fileName.c_str());
     return library.readable;
@@ -149,26 +143,18 @@ void closeLibrary(GameLibrary& library, BoardState& board) {
     library.readable = false;
     library.moveCounts.clear();
     library.moveCounts.shrink_to_fit();
+    library.playable.clear();
+    library.playable.shrink_to_fit();
     board.moveTexts.clear();
+    board.moveClocks.clear();
+    board.moveClocks.shrink_to_fit();
     board.moveTexts.shrink_to_fit();
     board.loadedSlots = 0;
 }
 
 void readTags(GameLibrary& library, GameRecord& record) {
-    std::memset(record.tagTexts, 0, sizeof record.tagTexts);
-    char line[MAX_LINE + 1];
-    int tagLines = 0; // stops at TAG_COUNT: later tag lines are only dropped
-    for (;;) {
-        if (!readLine(library.file, line, MAX_LINE)) {
-            library.endOfFile = 1;
-            break;
-        }
-        if (std::strchr(line, '[') != nullptr) {
-            if (tagLines < TAG_COUNT) scanTag(line, record.tagTexts[tagLines++]);
-        } else if (tagLines >= TAG_COUNT) {
-            break;
-        }
-    }
+    if (readTagSection(library.file, library.tags, record.tagTexts)) library.endOfFile = 1;
+    record.tags = library.tags;
     appendLogLine(library, record);
     writeResumeFile(library, record);
 }
@@ -185,13 +171,21 @@ void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32
     library.endOfFile = 0;
     readTags(library, record);
 
-    // Words past the last slot (possible when the tags were read past the scanned tag section)
-    // have no place and are dropped.
-    const std::size_t slots = board.moveTexts.size();
+    // Words past the last slot (the file changed since the scans) have no place and are
+    // dropped. A clock comment follows its move, so it is known when the next word comes.
+    const std::size_t slots = std::min(board.moveTexts.size(), board.moveClocks.size());
     std::size_t filled = 0;
+    const auto takeClock = [&] {
+        if (filled > 0 && library.commentClock >= 0)
+            board.moveClocks[filled - 1] = library.commentClock;
+    };
     readMoveSection(library, board, [&] {
-        if (filled < slots)
-            std::memcpy(board.moveTexts[filled++].data(), board.moveText, TEXT_SIZE);
+        takeClock();
+        if (filled < slots) {
+            std::memcpy(board.moveTexts[filled].data(), board.moveText, TEXT_SIZE);
+            board.moveClocks[filled++] = -1;
+        }
     });
+    if (board.gameOver == 0) takeClock(); // after the last move of a game without a result
     board.loadedSlots = static_cast<int32>(filled);
 }

@@ -1,8 +1,28 @@
 #include "pgn/restart.h"
 
+#include "chess/fen.h"
+
+namespace {
+
+// After the last game the first comes again. Compared before adding, so no sum overflows.
+int32 followingGame(const GameLibrary& library, int32 gameNumber) {
+    return gameNumber > library.gameCount || gameNumber < 0 ? 1 : gameNumber + 1;
+}
+
+bool playable(const GameLibrary& library, int32 gameNumber) {
+    const std::size_t index = static_cast<std::size_t>(gameNumber - 1);
+    return index < library.playable.size() && library.playable[index] != 0;
+}
+
+} // namespace
+
 void selectNextGame(GameLibrary& library, GameRecord& record, BoardState& board) {
-    // After the last game the first comes again. Compared before adding, so no sum overflows.
-    const int32 next = record.gameNumber > library.gameCount ? 1 : record.gameNumber + 1;
+    // Games the board cannot play are passed over; when none is playable the next one is
+    // loaded all the same (it shows its start and stops).
+    int32 next = followingGame(library, record.gameNumber);
+    for (int32 tried = 0; tried <= library.gameCount && !playable(library, next); ++tried)
+        next = followingGame(library, next);
+    if (!playable(library, next)) next = followingGame(library, record.gameNumber);
     record.gameNumber = next;
     loadGame(library, record, board, next - 1);
 }
@@ -11,6 +31,8 @@ void restartPlayback(Playback& playback) {
     selectNextGame(playback.library, playback.record, playback.board);
     // After the load: loading classifies every word and so leaves gameOver set.
     resetBoard(playback.board);
+    const GameTags& tags = playback.record.tags;
+    if (tags.fen[0] != '\0') setUpPosition(playback.board, tags.fen);
     playback.animation.settleMs = 1200;
 
     ChessClock& chessClock = playback.chessClock;
@@ -19,6 +41,11 @@ void restartPlayback(Playback& playback) {
     chessClock.blackMinutes = 20;
     chessClock.whiteMillis = 0;
     chessClock.whiteMinutes = 20;
+    if (tags.baseSeconds >= 0) {
+        setClockFace(chessClock, true, tags.baseSeconds);
+        setClockFace(chessClock, false, tags.baseSeconds);
+    }
+    chessClock.clockLandings = playback.board.clockLandings;
 
     beginMoveAnimation(playback.board, playback.animation, playback.clock);
 }

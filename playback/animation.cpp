@@ -1,5 +1,7 @@
 #include "playback/animation.h"
 
+#include "playback/clock.h"
+
 #include <cstdlib>
 
 namespace {
@@ -67,7 +69,10 @@ void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
     const double t = elapsed * a.timeScale;
     bool pastMiddle = false;
     bool landed = false;
-    if (a.hopMs > 0) {
+    if (board.pieceMoving == 0) {
+        // Nothing to carry (a null move, a word that moves nothing): it lands after the pause.
+        landed = true;
+    } else if (a.hopMs > 0) {
         // In place: the lift follows the time left, the landing comes one ms short like a travel.
         a.hopMs -= t;
         pastMiddle = a.hopMs < a.travelDivisor / IN_PLACE_FACTOR / 2;
@@ -97,6 +102,7 @@ void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
         a.hopMs = 0;
         a.settleMs = 400;
         switchClockSide(board);
+        takeRecordedClock(board);
         beginMoveAnimation(board, animation, clock);
     }
     a.lastStep = millisNow(clock);

@@ -1,9 +1,31 @@
 #include "playback/clock.h"
 
+void setClockFace(ChessClock& chessClock, bool white, int32 seconds) {
+    const std::int64_t left = static_cast<std::int64_t>(seconds < 0 ? 0 : seconds) * 1000;
+    const std::int64_t minutes = (left + 59999) / 60000;
+    (white ? chessClock.whiteMinutes : chessClock.blackMinutes) = static_cast<float>(minutes);
+    (white ? chessClock.whiteMillis : chessClock.blackMillis) =
+        static_cast<float>(minutes * 60000 - left);
+}
+
+void takeRecordedClock(BoardState& board) {
+    const int32 slot = slotInFlight(board);
+    if (board.moveNumber == 0 || slot < 0 || slot >= board.loadedSlots ||
+        static_cast<std::size_t>(slot) >= board.moveClocks.size() || board.moveClocks[slot] < 0)
+        return;
+    board.landedClock = board.moveClocks[slot];
+    board.landedClockWhite = board.moverIsWhite;
+    ++board.clockLandings;
+}
+
 void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock) {
+    if (chessClock.clockLandings != board.clockLandings) {
+        chessClock.clockLandings = board.clockLandings;
+        setClockFace(chessClock, board.landedClockWhite == 1, board.landedClock);
+    }
     const std::int32_t now = millisNow(clock);
-    // Nothing is charged until white's first move has landed.
-    if (board.moveNumber == 0 || (board.moveNumber == 1 && board.sideToMove == 1)) {
+    // Nothing is charged until the game's first move has landed.
+    if (board.moveNumber == 0 || slotInFlight(board) == 0) {
         chessClock.lastTick = now;
         return;
     }

@@ -12,7 +12,15 @@ struct ChessClock {
     float whiteMinutes = 20;
     float whiteMillis = 0;
     std::int32_t lastTick = 0; // clock reading at the last update
+    int32 clockLandings = 0;   // BoardState::clockLandings already shown on the faces
 };
 
-// Advances the running face (the time update of the clock drawing); no GL.
+// Sets one face to `seconds` left (whole minutes rounded up, the rest as ms already run).
+void setClockFace(ChessClock& chessClock, bool white, int32 seconds);
+// At a landing, before the next move is taken: the landed move's recorded clock, if the game
+// gives one, is kept on the board for the frame to show.
+void takeRecordedClock(BoardState& board);
+
+// Shows a recorded clock that came with a landing, then advances the running face (the time
+// update of the clock drawing); no GL.
 void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock);

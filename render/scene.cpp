@@ -138,7 +138,7 @@ bool drawScene(Playback& playback, SceneModels& models) {
                       static_cast<float>(squareCentre(rowOf(i))), letter);
         }
     }
-    if (board.gameOver == 0) {
+    if (board.gameOver == 0 && board.pieceMoving != 0) {
         const float lift = animation.height < 0 ? 0.0f : animation.height;
         drawPiece(playback, models, animation.x, lift + 0.2f, animation.z,
                   board.moverLetter & 0xFF);

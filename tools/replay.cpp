@@ -57,15 +57,20 @@ int main(int argc, char** argv) {
 
     const int games = playback->library.gameCount + 1;
     int status = 0;
-    for (int n = 1; n <= games; ++n) {
+    // Each game the viewer plays, once, in file order; those it passes over are not printed.
+    for (int32 last = 0;;) {
         playback->clock.manualMs = 0;
         {
             std::lock_guard<std::mutex> hold(playback->lock);
             restartPlayback(*playback);
         }
+        const int32 n = playback->record.gameNumber;
+        if (n <= last) break;
+        last = n;
         int plies = 0;
         if (!playToEnd(*playback, plies)) {
-            std::fprintf(stderr, "replay: game %d of %d did not reach its end\n", n, games);
+            std::fprintf(stderr, "replay: game %d of %d did not reach its end\n",
+                         static_cast<int>(n), games);
             status = 1;
             break;
         }

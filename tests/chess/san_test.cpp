@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassifyCase{"exp", "ep", 0}, ClassifyCase{"Rep", "R", 0},
                     ClassifyCase{"12.", "12.", 0}, ClassifyCase{"1-0", "1-0", 2},
                     ClassifyCase{"0-1", "0-1", 2}, ClassifyCase{"1/2-1/2", "1/2-1/2", 2},
-                    ClassifyCase{"1/2", "1/2", 2}, ClassifyCase{"*", "*", 0},
+                    ClassifyCase{"1/2", "1/2", 2}, ClassifyCase{"*", "*", 2},
                     ClassifyCase{"1-0+", "1-0", 0}, ClassifyCase{"0-0", "0-0", 0}));
 
 class ClassifyFromFile : public testing::Test {

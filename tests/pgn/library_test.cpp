@@ -47,20 +47,20 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"ThreeGames", THREE_GAMES, 2, {4, 3, 2}},
         ScanCase{"NoFinalLineBreak", THREE_GAMES.substr(0, THREE_GAMES.size() - 2), 2, {4, 3, 2}},
         ScanCase{"MoveNumbersJoined", game("a", "1.e4 e5 2.Nf3 Nc6 0-1"), 0, {5}},
-        ScanCase{"CommentAndTwoDots", game("a", "12. Nf3 {good} 12... Nc6 1/2-1/2"), 0, {5}},
+        ScanCase{"CommentAndTwoDots", game("a", "12. Nf3 {good} 12... Nc6 1/2-1/2"), 0, {3}},
         ScanCase{"Empty", "", 0, {0}}, ScanCase{"OnlyWhiteSpace", " \r\n\t\n", 0, {0}},
-        ScanCase{"FirstLineWithoutBracket", "\n[Event \"a\"]\n\n1. e4 1-0\n", 0, {4}},
+        ScanCase{"FirstLineWithoutBracket", "\n[Event \"a\"]\n\n1. e4 1-0\n", 0, {2}},
         ScanCase{"LongTagLine",
                  "[Event \"" + std::string(1500, 'x') + "\"]\n[Site \"b\"]\n\n1. e4 1-0\n",
                  0,
-                 {4}},
+                 {2}},
         // The stray line ends the extra game's tag section at once: a game of no words.
         ScanCase{"TextAfterLastResult", THREE_GAMES + "{end}\n", 3, {4, 3, 2, 0}},
         ScanCase{"TextAfterLastResultThenMoves", THREE_GAMES + "{end}\n\n1. e4\n", 3, {4, 3, 2, 1}},
-        ScanCase{"AsteriskIsNoResult",
+        ScanCase{"AsteriskEndsAGame",
                  "[Event \"a\"]\n\n1. e4 e5 *\n\n[Event \"b\"]\n\n1. d4 1-0\n",
-                 0,
-                 {6}},
+                 1,
+                 {3, 2}},
         ScanCase{"LastGameWithoutResult",
                  game("a", "1. e4 e5 1-0") + game("b", "1. d4 d5 2. c4"),
                  1,
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"ResultNotLastOnItsLine",
                  "[Event \"a\"]\n\n1. e4 1/2-1/2 {x}\n[Event \"b\"]\n\n1. d4 1-0\n",
                  1,
-                 {2, 4}},
+                 {2, 2}},
         ScanCase{
             "LongWordIsOneWord", game("a", "1. e4 " + std::string(250, 'y') + " 1-0"), 0, {3}}),
     [](const testing::TestParamInfo<ScanCase>& param) { return std::string(param.param.name); });
@@ -290,14 +290,14 @@ INSTANTIATE_TEST_SUITE_P(
                  tagsOf("a", "*")},
         LoadCase{"TagWithoutClosingBracket",
                  "[Event \"a\"\n[Site \"Here\"]\n[Date \"2001.02.03\"]\n[Round \"1\"]\n"
-                 "[White \"A\"]\n[]\n x [Result \"*\"]\n\n1. e4 1-0\n",
+                 "[White \"A\"]\n[]\n\n1. e4 1-0\n",
                  0,
                  {"e4", "1-0"},
                  {"Event \"a\"\n", "Site \"Here\"", "Date \"2001.02.03\"", "Round \"1\"",
                   "White \"A\"", "", ""}},
-        LoadCase{"RestOfResultLineDroppedByTags",
+        LoadCase{"TextAfterAResultIsAGameOfItsOwn",
                  game("a", "1. e4 1/2-1/2 {x} more") + game("b", "1. d4 d5 1-0"),
-                 1,
+                 2,
                  {"d4", "d5", "1-0"},
                  tagsOf("b", "*")},
         LoadCase{"WithoutResultEndsAtTheEnd",
@@ -378,16 +378,15 @@ TEST_F(Library, WordsBeyondTheSlotsAreDropped) {
     EXPECT_EQ(board.gameOver, 2); // the section was still read to its result word
 }
 
-// A game with fewer than seven tag lines takes its tags and moves from further down.
-TEST_F(Library, FewTagLinesReadOnIntoTheNextGame) {
+// A game with fewer than seven tag lines keeps to its own tags and moves.
+TEST_F(Library, FewTagLinesKeepToTheirGame) {
     writeGameFile("[Event \"a\"]\n\n1. e4 1-0\n\n" + game("b", "1. d4 d5 1-0"));
     ASSERT_TRUE(openLibrary(library, record, board));
     loadGame(library, record, board, 0);
     EXPECT_EQ(record.tagTexts[0], std::string("Event \"a\""));
-    EXPECT_EQ(record.tagTexts[1], std::string("Event \"b\""));
-    EXPECT_EQ(record.tagTexts[6], std::string("Black \"B\""));
-    EXPECT_EQ(board.loadedSlots, 3);
-    EXPECT_STREQ(board.moveTexts[0].data(), "d4");
+    EXPECT_EQ(record.tagTexts[1], std::string());
+    EXPECT_EQ(board.loadedSlots, 2);
+    EXPECT_STREQ(board.moveTexts[0].data(), "e4");
 }
 
 } // namespace

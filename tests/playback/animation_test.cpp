@@ -48,6 +48,7 @@ struct AnimationFixture : ::testing::Test {
         board.fromFile = static_cast<int16>(fromFile);
         board.toRow = static_cast<int16>(toRow);
         board.toFile = static_cast<int16>(toFile);
+        board.pieceMoving = 1;
         aimMoveAnimation(board, animation, clock);
     }
 };

@@ -67,12 +67,12 @@ TEST_F(ReplayCommand, PrintsOneExactLinePerGameInFileOrder) {
     EXPECT_EQ(r.out, "game 1 of 3: 33 plies, final 1n1Rkb1r/p4ppp/4q3/4p1B1/4P3/8/PPP2PPP/2K5, "
                      "taken white: npnrbq, taken black: PBPPNR\n"
                      "game 2 of 3: 1 plies, final rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR, "
-                     "taken white: -, taken black: -\n"
-                     "game 3 of 3: 0 plies, final rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR, "
                      "taken white: -, taken black: -\n");
-    // Loading still keeps its log: one line per game.
+    // Loading still keeps its log: one line per game played, under the file's own numbers; the
+    // third game, which has no move, is passed over.
     const std::string log = slurp(dir / "lastgameplayed.txt");
-    EXPECT_NE(log.find("Game 3 of 3 "), std::string::npos);
+    EXPECT_NE(log.find("Game 2 of 3 "), std::string::npos);
+    EXPECT_EQ(log.find("Game 3 of 3 "), std::string::npos);
 }
 
 TEST_F(ReplayCommand, ReadsKorvanaPgnWhenNoFileIsNamed) {

@@ -48,7 +48,8 @@ TEST_P(BadMoveSection, ReplaysAndTheNextGameIsIntact) {
     auto playback = openGames(dir, dir.file("games.pgn"));
     ASSERT_TRUE(playback->library.readable);
     const auto games = playEveryGame(*playback, 5);
-    ASSERT_GE(games.size(), 2u);
+    // The bad game is passed over when nothing in it is a move.
+    ASSERT_FALSE(games.empty());
     for (const auto& game : games) EXPECT_TRUE(game.ended) << "game " << game.gameNumber;
     EXPECT_EQ(games.back().plies, KNOWN_PLIES);
     EXPECT_EQ(games.back().finalPlacement, KNOWN_FINAL);
@@ -250,36 +251,34 @@ TEST(GameFileInput, GameWithoutResultWordStopsAfterItsLastMove) {
 
 // "*" is no result word: the game runs on through the next game's tag words (14, each a move
 // that moves nothing) into its moves, which end it.
-TEST(GameFileInput, StarResultJoinsTheNextGame) {
+TEST(GameFileInput, StarEndsItsGame) {
     ScratchDir dir;
     writeBytes(dir.file("games.pgn"), sevenTags("Unfinished", "*") + "\n1. d4 d5 *\n\n" +
                                           knownGame() + "\n" + knownGame());
     auto playback = openGames(dir, dir.file("games.pgn"));
     const auto games = playEveryGame(*playback, 5);
-    ASSERT_EQ(games.size(), 2u);
+    ASSERT_EQ(games.size(), 3u);
     EXPECT_TRUE(games[0].ended);
-    EXPECT_EQ(games[0].plies, 2 + 14 + KNOWN_PLIES);
+    EXPECT_EQ(games[0].plies, 2);
     EXPECT_EQ(games[1].finalPlacement, KNOWN_FINAL);
+    EXPECT_EQ(games[2].finalPlacement, KNOWN_FINAL);
 }
 
-// A game with fewer than seven tag lines whose moves carry bracketed comments: the tag reader
-// counts those lines as tags, stops at the result line and reads the next game's tags as move
-// words, which is more words than the scans made slots for. The words past the last slot are
-// dropped, and the next game still loads whole.
-TEST(GameFileInput, GameLongerThanItsSlotsIsCutAtTheLastSlot) {
+// A game with fewer than seven tag lines whose moves carry clock comments plays its own moves,
+// and the next game still loads whole.
+TEST(GameFileInput, FewTagsAndClockCommentsPlayTheirOwnGame) {
     const std::string annotated = "[Event \"Few tags\"]\n[White \"A\"]\n[Black \"B\"]\n\n"
                                   "1. e4 {[%clk 0:01]}\n1... e5 {[%clk 0:01]}\n"
                                   "2. Nf3 {[%clk 0:02]}\n2... Nc6 {[%clk 0:02]}\n3. Bb5 1-0\n\n";
     ScratchDir dir;
     writeBytes(dir.file("games.pgn"), annotated + knownGame() + "\n" + knownGame("Last"));
     auto playback = openGames(dir, dir.file("games.pgn"));
-    const int slots = playback->library.maxMoves;
-    ASSERT_EQ(slots, KNOWN_PLIES + 1);
+    ASSERT_EQ(playback->library.maxMoves, KNOWN_PLIES + 1);
     const PlayedGame first = playNextGame(*playback, 50'000'000, 5);
-    EXPECT_EQ(playback->board.loadedSlots, slots);
-    EXPECT_EQ(static_cast<int>(playback->board.moveTexts.size()), slots);
+    EXPECT_EQ(playback->board.loadedSlots, 6);
     EXPECT_TRUE(first.ended);
-    EXPECT_EQ(first.plies, slots);
+    EXPECT_EQ(first.plies, 5);
+    EXPECT_EQ(first.finalPlacement, "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R");
     const PlayedGame second = playNextGame(*playback, 50'000'000, 5);
     EXPECT_EQ(second.finalPlacement, KNOWN_FINAL);
 }

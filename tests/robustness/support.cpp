@@ -67,7 +67,10 @@ PlayedGame playNextGame(Playback& playback, long tickBudget, std::int32_t motion
 
 std::vector<PlayedGame> playEveryGame(Playback& playback, std::int32_t motionStepMs) {
     std::vector<PlayedGame> games;
-    const int count = playback.library.gameCount + 1;
+    // Games the board cannot play are passed over by the restart; each of the others once.
+    int count = 0;
+    for (std::uint8_t playable : playback.library.playable) count += playable;
+    if (count == 0) count = playback.library.gameCount + 1;
     for (int i = 0; i < count; ++i)
         games.push_back(playNextGame(playback, 50'000'000, motionStepMs));
     return games;

@@ -1,0 +1,356 @@
+#include "pgn/gametext.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr int END_OF_FILE = -1;
+
+// A tag's raw text is parsed from at most this many bytes; longer values are no FEN, variant or
+// time control anyone writes.
+constexpr int RAW_TAG_BYTES = 256;
+
+// The bytes that end a word besides white space: the starts and ends of comments and variations,
+// a tag's bracket and a glyph's dollar sign may follow a move without a blank.
+constexpr std::array<bool, 256> WORD_END = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = isWhiteSpace(static_cast<unsigned char>(c));
+    for (unsigned char c : {'{', '}', '(', ')', ';', '[', '$'}) table[c] = true;
+    return table;
+}();
+
+int peek(InputFile& in) {
+    if (in.pos < in.end || fillInput(in)) return in.data[in.pos];
+    return END_OF_FILE;
+}
+
+// An escape line's '%' stands first on its line. The byte before is in the buffer except right
+// after a refill, where the start of a line is assumed (a '%' there would be one mid-line
+// exactly at a megabyte boundary).
+bool atLineStart(const InputFile& in) {
+    if (in.pos == 0) return true;
+    const unsigned char before = in.data[in.pos - 1];
+    return before == '\n' || before == '\r';
+}
+
+// At the start of a line, '[', a tag name and a blank before a quote: the next game's tags. Looked
+// for only within the buffer; a tag line cut by a refill is not recognised.
+bool atTagLine(const InputFile& in) {
+    if (in.data[in.pos] != '[' || !atLineStart(in)) return false;
+    const unsigned char* p = in.data.get() + in.pos + 1;
+    const unsigned char* stop = in.data.get() + in.end;
+    const unsigned char* name = p;
+    while (p < stop && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') ||
+                        (*p >= '0' && *p <= '9') || *p == '_'))
+        ++p;
+    if (p == name) return false;
+    while (p < stop && (*p == ' ' || *p == '\t')) ++p;
+    return p < stop && *p == '"';
+}
+
+// Up to, not including, the next line break.
+void skipRestOfLine(InputFile& in) {
+    while (fillInput(in)) {
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop && *p != '\n' && *p != '\r') ++p;
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+        if (p < stop) return;
+    }
+}
+
+// "%clk 0:03:00" (the text between a comment's '[' and ']') gives the clock in seconds.
+void takeClockCommand(const char* text, int length, int32& clockSeconds) {
+    if (length < 5 || std::memcmp(text, "%clk", 4) != 0 || !isWhiteSpace(text[4])) return;
+    int at = 5;
+    while (at < length && isWhiteSpace(static_cast<unsigned char>(text[at]))) ++at;
+    int stop = at;
+    while (stop < length && !isWhiteSpace(static_cast<unsigned char>(text[stop]))) ++stop;
+    const int32 seconds = parseClockText(text + at, stop - at);
+    if (seconds >= 0) clockSeconds = seconds;
+}
+
+// From the '{' past the matching '}', or to the end of the file. The commands in square brackets
+// are looked at for a clock reading. A comment left open ends before a line that holds a tag, so
+// that it cannot swallow the games after it.
+void skipComment(InputFile& in, int32& clockSeconds) {
+    ++in.pos;
+    char command[32];
+    int commandLength = -1; // -1: outside a bracketed command
+    while (fillInput(in)) {
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop) {
+            if (commandLength < 0) {
+                while (p < stop && *p != '}' && *p != '[') ++p;
+                if (p == stop) break;
+                if (*p == '}') {
+                    in.pos = static_cast<std::size_t>(p + 1 - in.data.get());
+                    return;
+                }
+                in.pos = static_cast<std::size_t>(p - in.data.get());
+                if (atTagLine(in)) return;
+                commandLength = 0;
+                ++p;
+                continue;
+            }
+            const unsigned char c = *p;
+            if (c == '}') {
+                in.pos = static_cast<std::size_t>(p + 1 - in.data.get());
+                return;
+            }
+            ++p;
+            if (c == ']') {
+                takeClockCommand(command, commandLength, clockSeconds);
+                commandLength = -1;
+            } else if (c == '[') {
+                commandLength = 0;
+            } else if (commandLength < static_cast<int>(sizeof command)) {
+                command[commandLength++] = static_cast<char>(c);
+            }
+        }
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+    }
+}
+
+// From the '(' past the matching ')', with comments and inner variations. A tag line ends the
+// skip there, so a variation left open cannot swallow the games after it.
+void skipVariation(InputFile& in) {
+    int depth = 0;
+    int32 ignored = -1; // clock readings of moves not played
+    for (int c = peek(in); c != END_OF_FILE; c = peek(in)) {
+        if (c == '{') {
+            skipComment(in, ignored);
+        } else if (c == ';') {
+            skipRestOfLine(in);
+        } else if (c == '[' && atTagLine(in)) {
+            return;
+        } else {
+            ++in.pos;
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0) return;
+        }
+    }
+}
+
+// Skips white space, comments, escape lines, variations, stray closing brackets and glyphs.
+// The next byte, left unread, or END_OF_FILE.
+int skipToText(InputFile& in, int32& clockSeconds) {
+    for (;;) {
+        if (skipWhiteSpace(in)) return END_OF_FILE;
+        const int c = in.data[in.pos];
+        if (c == '{') {
+            skipComment(in, clockSeconds);
+        } else if (c == ';' || (c == '%' && atLineStart(in))) {
+            skipRestOfLine(in);
+        } else if (c == '(') {
+            skipVariation(in);
+        } else if (c == ')' || c == '}') {
+            ++in.pos;
+        } else if (c == '$') {
+            ++in.pos;
+            for (int d = peek(in); d >= '0' && d <= '9'; d = peek(in)) ++in.pos;
+        } else {
+            return c;
+        }
+    }
+}
+
+// Up to the next white space or word end; bytes past MAX_WORD are read and dropped.
+int readRawWord(InputFile& in, char* out) {
+    int length = 0;
+    while (fillInput(in)) {
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop && !WORD_END[*p]) {
+            if (length < MAX_WORD) out[length++] = static_cast<char>(*p);
+            ++p;
+        }
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+        if (p < stop) break;
+    }
+    out[length] = '\0';
+    return length;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Evaluation signs and quality marks written apart from the move ("+-", "=", "!?", "±"), and
+// "e.p." or "ep" after an en-passant capture. The null move "--" is none of them.
+bool isCommentary(const char* word, int length) {
+    if (std::strcmp(word, "--") == 0) return false;
+    if (std::strcmp(word, "e.p.") == 0 || std::strcmp(word, "ep") == 0) return true;
+    for (int i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < 0x80 && std::strchr("+-=/!?", c) == nullptr) return false;
+    }
+    return true;
+}
+
+// Cuts a leading move number ("12.", "12...") and any dots standing for one ("..."); a word of
+// digits alone is a move number without its dot. The length of what is left.
+int cutMoveNumber(char* word, int length) {
+    int at = 0;
+    while (at < length && isDigit(word[at])) ++at;
+    if (at == length) return 0;
+    if (word[at] != '.') {
+        if (at > 0) return length; // a result word or castling written with zeros
+    }
+    while (at < length && word[at] == '.') ++at;
+    if (at > 0) std::memmove(word, word + at, static_cast<std::size_t>(length - at + 1));
+    return length - at;
+}
+
+bool isStandardVariant(const char* value) {
+    static constexpr const char* STANDARD[] = {"", "standard", "chess", "normal", "from position"};
+    for (const char* name : STANDARD) {
+        const std::size_t n = std::strlen(name);
+        if (std::strlen(value) != n) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < n && same; ++i) {
+            char c = value[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            same = c == name[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// "base" or "base+increment" in seconds; only the base is shown.
+int32 parseTimeControl(const char* value) {
+    int32 seconds = 0;
+    int digits = 0;
+    for (; isDigit(*value); ++value, ++digits) {
+        if (seconds > 1000000) return -1;
+        seconds = seconds * 10 + (*value - '0');
+    }
+    if (digits == 0 || (*value != '\0' && *value != '+')) return -1;
+    return seconds;
+}
+
+// The tag's name and its quoted value with \" and \\ undone.
+void takeTag(const char* raw, int length, GameTags& tags) {
+    int at = 0;
+    char name[16];
+    int nameLength = 0;
+    while (at < length && !isWhiteSpace(static_cast<unsigned char>(raw[at])) && raw[at] != '"') {
+        if (nameLength < static_cast<int>(sizeof name) - 1) name[nameLength++] = raw[at];
+        ++at;
+    }
+    name[nameLength] = '\0';
+    while (at < length && isWhiteSpace(static_cast<unsigned char>(raw[at]))) ++at;
+    if (at == length || raw[at] != '"') return;
+    ++at;
+    char value[TEXT_SIZE];
+    int valueLength = 0;
+    for (; at < length && raw[at] != '"'; ++at) {
+        if (raw[at] == '\\' && at + 1 < length) ++at;
+        if (valueLength < MAX_WORD) value[valueLength++] = raw[at];
+    }
+    value[valueLength] = '\0';
+    if (std::strcmp(name, "FEN") == 0) {
+        std::memcpy(tags.fen, value, static_cast<std::size_t>(valueLength) + 1);
+    } else if (std::strcmp(name, "Variant") == 0) {
+        tags.standard = isStandardVariant(value);
+    } else if (std::strcmp(name, "TimeControl") == 0) {
+        tags.baseSeconds = parseTimeControl(value);
+    }
+}
+
+// From after the '[' past the closing ']' (one inside the quoted value does not close), or to
+// the end of the line, whose line break then belongs to the text.
+int readRawTag(InputFile& in, char* raw) {
+    int length = 0;
+    bool quoted = false;
+    bool escaped = false;
+    for (int c = peek(in); c != END_OF_FILE; c = peek(in)) {
+        ++in.pos;
+        if (!quoted && c == ']') break;
+        if (length < RAW_TAG_BYTES) raw[length++] = static_cast<char>(c);
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (peek(in) == '\n') {
+                ++in.pos;
+                if (length < RAW_TAG_BYTES) raw[length++] = '\n';
+            }
+            break;
+        }
+        if (escaped) {
+            escaped = false;
+        } else if (quoted && c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            quoted = !quoted;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
+int32 parseClockText(const char* text, int length) {
+    int32 fields[3] = {0, 0, 0};
+    int count = 0;
+    int digits = 0;
+    int at = 0;
+    for (; at < length && text[at] != '.'; ++at) {
+        if (text[at] == ':') {
+            if (digits == 0 || ++count == 3) return -1;
+            digits = 0;
+        } else if (isDigit(text[at]) && digits < 6) {
+            fields[count] = fields[count] * 10 + (text[at] - '0');
+            ++digits;
+        } else {
+            return -1;
+        }
+    }
+    if (digits == 0) return -1;
+    for (++at; at < length; ++at)
+        if (!isDigit(text[at])) return -1;
+    // h:mm:ss, m:ss or s: the last field is seconds.
+    int32 seconds = 0;
+    for (int i = 0; i <= count; ++i) seconds = seconds * 60 + fields[i];
+    return seconds;
+}
+
+bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
+    tags = GameTags{};
+    if (texts != nullptr) std::memset(texts, 0, sizeof(char[TAG_TEXT_COUNT][TEXT_SIZE]));
+    int32 ignored = -1;
+    for (int count = 0;; ++count) {
+        const int c = skipToText(in, ignored);
+        if (c == END_OF_FILE) return true;
+        if (c != '[') return false;
+        ++in.pos;
+        char raw[RAW_TAG_BYTES];
+        const int length = readRawTag(in, raw);
+        takeTag(raw, length, tags);
+        if (texts != nullptr && count < TAG_TEXT_COUNT) {
+            const int kept = length < MAX_WORD ? length : MAX_WORD;
+            std::memcpy(texts[count], raw, static_cast<std::size_t>(kept));
+            texts[count][kept] = '\0';
+        }
+    }
+}
+
+SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
+    clockSeconds = -1;
+    for (;;) {
+        const int c = skipToText(in, clockSeconds);
+        if (c == END_OF_FILE) return SectionWord::EndOfFile;
+        if (c == '[') return SectionWord::SectionEnd;
+        int length = readRawWord(in, out);
+        if (length == 0) {
+            ++in.pos; // a lone ']'
+            continue;
+        }
+        length = cutMoveNumber(out, length);
+        if (length == 1 && out[0] == '*') return SectionWord::Word;
+        if (length < 2 || isCommentary(out, length)) continue;
+        return SectionWord::Word;
+    }
+}

@@ -318,9 +318,9 @@ void resolveMove(BoardState& board, const SideTable& side) {
 
     if (std::strcmp(text, "--") == 0 || std::strcmp(text, "Z0") == 0) {
         publishNothing(board); // a null move: the side passes
-    } else if (std::strcmp(text, "O-O-O") == 0) {
-        castle(board, side, true);
-    } else if (std::strcmp(text, "O-O") == 0) {
+    } else if (std::strcmp(text, "O-O-O") == 0 || std::strcmp(text, "0-0-0") == 0) {
+        castle(board, side, true); // zeros for the letters, as many files write it
+    } else if (std::strcmp(text, "O-O") == 0 || std::strcmp(text, "0-0") == 0) {
         castle(board, side, false);
     } else if (length == 2) {
         const int toRow = rowFromDigit(text[1]), toFile = fileFromLetter(text[0]);

@@ -58,15 +58,16 @@ int main(int argc, char** argv) {
     const int games = playback->library.gameCount + 1;
     int status = 0;
     // Each game the viewer plays, once, in file order; those it passes over are not printed.
-    for (int32 last = 0;;) {
+    int toPlay = 0;
+    for (std::uint8_t playable : playback->library.playable) toPlay += playable;
+    if (toPlay == 0) toPlay = games; // the restart then takes every game in turn
+    for (int played = 0; played < toPlay; ++played) {
         playback->clock.manualMs = 0;
         {
             std::lock_guard<std::mutex> hold(playback->lock);
             restartPlayback(*playback);
         }
-        const int32 n = playback->record.gameNumber;
-        if (n <= last) break;
-        last = n;
+        const int n = playback->record.gameNumber;
         int plies = 0;
         if (!playToEnd(*playback, plies)) {
             std::fprintf(stderr, "replay: game %d of %d did not reach its end\n",

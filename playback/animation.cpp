@@ -37,7 +37,8 @@ void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const 
     const int factor = speedFactor(board.fromRow, board.fromFile, board.toRow, board.toFile);
     a.velocityX = factor * ((static_cast<double>(a.targetX) - a.startX) / a.travelDivisor);
     a.velocityZ = factor * ((static_cast<double>(a.targetZ) - a.startZ) / a.travelDivisor);
-    a.hopMs = (startX == targetX && startZ == targetZ) ? a.travelDivisor / IN_PLACE_FACTOR : 0;
+    const bool inPlace = startX == targetX && startZ == targetZ;
+    a.hopMs = board.pieceMoving != 0 && inPlace ? a.travelDivisor / IN_PLACE_FACTOR : 0;
     a.lastStep = millisNow(clock);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,6 +44,51 @@ TEST_P(Placement, WritesRanksEightToOneWithWhiteInUpperCase) {
 
 INSTANTIATE_TEST_SUITE_P(Fen, Placement, testing::ValuesIn(placementCases),
                          [](const testing::TestParamInfo<PlacementCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+struct SetUpCase {
+    const char* name;
+    const char* fen;
+    bool accepted;
+    int16 sideToMove, moveNumber; // as the takers expect them before the first take
+    int32 firstPly;
+};
+
+const SetUpCase setUpCases[] = {
+    {"WhiteToMoveAtOne", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", true, 0, 0, 0},
+    {"BlackToMoveAtThirty", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 30", true, 1, 30, 59},
+    {"WhiteToMoveAtTwentyFour", "4k3/8/8/8/8/8/4P3/4K3 w - - 3 24", true, 0, 23, 46},
+    {"MoveNumberZeroIsOne", "4k3/8/8/8/8/8/8/4K3 w - - 1 0", true, 0, 0, 0},
+    {"PlacementOnly", "4k3/8/8/8/8/8/8/4K3", true, 0, 0, 0},
+    {"NineFiles", "4k4/8/8/8/8/8/8/4K3 w - - 0 1", false, 0, 0, 0},
+    {"SevenRanks", "4k3/8/8/8/8/8/4K3 w - - 0 1", false, 0, 0, 0},
+    {"UnknownLetter", "4k3/8/8/8/8/8/8/4X3 w - - 0 1", false, 0, 0, 0},
+    {"UnknownSide", "4k3/8/8/8/8/8/8/4K3 x - - 0 1", false, 0, 0, 0},
+    {"Empty", "", false, 0, 0, 0},
+};
+
+class SetUp : public testing::TestWithParam<SetUpCase> {};
+
+TEST_P(SetUp, PlacementSideAndMoveNumber) {
+    const SetUpCase& c = GetParam();
+    BoardState board;
+    resetBoard(board);
+    const std::string before(board.squares, SQUARE_COUNT);
+    ASSERT_EQ(setUpPosition(board, c.fen), c.accepted);
+    if (!c.accepted) {
+        EXPECT_EQ(std::string(board.squares, SQUARE_COUNT), before);
+        return;
+    }
+    const std::string fen = c.fen;
+    EXPECT_EQ(placementField(board), fen.substr(0, fen.find(' ')));
+    EXPECT_EQ(board.sideToMove, c.sideToMove);
+    EXPECT_EQ(board.moveNumber, c.moveNumber);
+    EXPECT_EQ(board.firstPly, c.firstPly);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fen, SetUp, testing::ValuesIn(setUpCases),
+                         [](const testing::TestParamInfo<SetUpCase>& param) {
                              return std::string(param.param.name);
                          });
 

@@ -255,4 +255,109 @@ TEST(NextGameCount, CountsAcrossTheWrapOfTheMillisecondClock) {
     EXPECT_FALSE(nextGameDue(timer, true, INT32_MIN + 6000));
 }
 
+// Games the board cannot play are passed over, on the way to the next game as after the last;
+// the log keeps the file's own numbers.
+TEST_F(RestartFixture, GamesTheBoardCannotPlayArePassedOver) {
+    open(game("A", "1. e4 1-0") + "[Event \"960\"]\n[Variant \"Chess960\"]\n\n1. g3 *\n\n" +
+         "[Event \"Empty\"]\n\n{ nothing but a comment } *\n\n" +
+         "[Event \"Bad set-up\"]\n[FEN \"8/8/9/8/8/8/8/8 w - - 0 1\"]\n\n1. Kb2 *\n\n" +
+         game("E", "1. d4 1-0"));
+    EXPECT_EQ(playback->library.playable, (std::vector<std::uint8_t>{1, 0, 0, 0, 1}));
+    for (int number : {1, 5, 1}) {
+        restart();
+        EXPECT_EQ(playback->record.gameNumber, number);
+    }
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(" Game 5 of 5 "), std::string::npos);
+}
+
+// A set-up position: the board starts from it, the first move is the side's to move, and the
+// pieces it lacks are not counted as taken.
+TEST_F(RestartFixture, SetUpPositionWithBlackToMove) {
+    open("[Event \"Study\"]\n[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 30\"]\n\n"
+         "30... Kd7 31. e4 Kc6 *\n\n");
+    restart();
+    EXPECT_EQ(playback->board.moverIsWhite, 0);
+    EXPECT_EQ(playback->board.whiteRunning, 0);
+    playToEnd();
+    const std::string expected = "        "
+                                 "        "
+                                 "  K     "
+                                 "        "
+                                 "    p   "
+                                 "        "
+                                 "        "
+                                 "    k   ";
+    EXPECT_EQ(squares(), expected);
+    EXPECT_EQ(playback->board.capturedWhiteCount, 0);
+    EXPECT_EQ(playback->board.capturedBlackCount, 0);
+}
+
+// A null move passes: nothing moves, nothing is carried, and the faces switch when it lands.
+TEST_F(RestartFixture, NullMovePassesAndSwitchesTheClock) {
+    open(game("A", "1. e4 -- 2. d4 *"));
+    restart();
+    tick(1200);
+    while (playback->board.sideToMove == 1) tick();
+    // Black's null move is under way: no piece is carried, white's pieces stay where they are.
+    EXPECT_EQ(playback->board.moverIsWhite, 0);
+    EXPECT_EQ(playback->board.pieceMoving, 0);
+    EXPECT_EQ(playback->board.whiteRunning, 0);
+    const std::string before = squares();
+    tick(400); // the pause after e4's landing
+    tick();    // and the null move lands at once: no hop
+    std::string after = squares();
+    EXPECT_EQ(after[squareIndex(6, 3)], EMPTY_SQUARE); // d4's pawn has left d2
+    after[squareIndex(6, 3)] = before[squareIndex(6, 3)];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(playback->board.whiteRunning, 1);
+    EXPECT_EQ(playback->board.pieceMoving, 1); // d4 is carried
+    EXPECT_FLOAT_EQ(playback->animation.height, 0.0f);
+}
+
+// A word that is no move, or names a piece that is not there, carries no piece in the wrong
+// colour to the last target square; a new game shows nothing of the last one's move.
+TEST_F(RestartFixture, AMoveThatMovesNothingCarriesNoPiece) {
+    open(game("A", "1. e4 Qh3 2. d4 *") + game("B", "1. e4 *"));
+    restart();
+    tick(1200);
+    while (playback->board.sideToMove == 1) tick();
+    EXPECT_EQ(playback->board.pieceMoving, 0);
+    EXPECT_FLOAT_EQ(playback->animation.hopMs, 0.0);
+    BoardState& board = playback->board;
+    resetBoard(board);
+    EXPECT_EQ(board.pieceMoving, 0);
+    EXPECT_EQ(board.fromRow + board.fromFile + board.toRow + board.toFile, 0);
+}
+
+// Clock comments set the mover's face when the move lands; the time control sets both at the
+// start.
+TEST_F(RestartFixture, RecordedClocksShowOnTheFaces) {
+    open("[Event \"Blitz\"]\n[TimeControl \"180+2\"]\n\n1. e4 {[%clk 0:02:59]} 1... e5 "
+         "{[%clk 0:02:50.5]} 2. Nf3 *\n\n");
+    restart();
+    ChessClock& faces = playback->chessClock;
+    EXPECT_FLOAT_EQ(faces.whiteMinutes, 3);
+    EXPECT_FLOAT_EQ(faces.whiteMillis, 0);
+    EXPECT_FLOAT_EQ(faces.blackMinutes, 3);
+    tick(1200);
+    while (playback->board.sideToMove == 1) tick();
+    updateClock(faces, playback->board, playback->clock);
+    EXPECT_FLOAT_EQ(faces.whiteMinutes, 3); // 2:59 left: three minutes begun, one second run
+    EXPECT_FLOAT_EQ(faces.whiteMillis, 1000);
+    while (playback->board.sideToMove == 0) tick();
+    updateClock(faces, playback->board, playback->clock);
+    EXPECT_FLOAT_EQ(faces.blackMinutes, 3);
+    EXPECT_FLOAT_EQ(faces.blackMillis, 10000);
+}
+
+TEST_F(RestartFixture, WithoutTimeControlBothFacesStartAtTwentyMinutes) {
+    open(game("A", "1. e4 *"));
+    playback->chessClock.whiteMinutes = 3;
+    restart();
+    EXPECT_FLOAT_EQ(playback->chessClock.whiteMinutes, 20);
+    EXPECT_FLOAT_EQ(playback->chessClock.blackMinutes, 20);
+}
+
 } // namespace

@@ -34,6 +34,8 @@ void expectScanned(const Playback& p) {
     }
     FUZZ_EXPECT(library.maxMoves == largest);
     FUZZ_EXPECT(p.board.moveTexts.size() >= static_cast<std::size_t>(library.maxMoves));
+    FUZZ_EXPECT(library.playable.size() == library.moveCounts.size());
+    FUZZ_EXPECT(p.board.moveClocks.size() == p.board.moveTexts.size());
 }
 
 void expectLoaded(const Playback& p) {
@@ -42,6 +44,12 @@ void expectLoaded(const Playback& p) {
     for (const MoveSlot& slot : p.board.moveTexts) FUZZ_EXPECT(terminated(slot.data()));
     for (const auto& tag : p.record.tagTexts) FUZZ_EXPECT(terminated(tag));
     FUZZ_EXPECT(p.record.gameNumber >= 1 && p.record.gameNumber <= p.library.gameCount + 1);
+    for (int32 seconds : p.board.moveClocks) FUZZ_EXPECT(seconds >= -1);
+    // The faces a time control or a clock comment sets stay whole minutes and ms within one.
+    const ChessClock& faces = p.chessClock;
+    FUZZ_EXPECT(faces.whiteMinutes >= 0 && faces.blackMinutes >= 0);
+    FUZZ_EXPECT(faces.whiteMillis >= 0 && faces.whiteMillis < 60000);
+    FUZZ_EXPECT(faces.blackMillis >= 0 && faces.blackMillis < 60000);
 }
 
 // The piece in flight stays on its line between origin and target, give or take one step.

@@ -51,7 +51,7 @@ bool atTagLine(const InputFile& in) {
 
 // Up to, not including, the next line break.
 void skipRestOfLine(InputFile& in) {
-    while (fillInput(in)) {
+    while (in.pos < in.end || fillInput(in)) {
         const unsigned char* p = in.data.get() + in.pos;
         const unsigned char* stop = in.data.get() + in.end;
         while (p < stop && *p != '\n' && *p != '\r') ++p;
@@ -78,7 +78,7 @@ void skipComment(InputFile& in, int32& clockSeconds) {
     ++in.pos;
     char command[32];
     int commandLength = -1; // -1: outside a bracketed command
-    while (fillInput(in)) {
+    while (in.pos < in.end || fillInput(in)) {
         const unsigned char* p = in.data.get() + in.pos;
         const unsigned char* stop = in.data.get() + in.end;
         while (p < stop) {
@@ -134,12 +134,25 @@ void skipVariation(InputFile& in) {
     }
 }
 
+constexpr std::array<bool, 256> WHITE_SPACE = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = isWhiteSpace(static_cast<unsigned char>(c));
+    return table;
+}();
+
 // Skips white space, comments, escape lines, variations, stray closing brackets and glyphs.
 // The next byte, left unread, or END_OF_FILE.
 int skipToText(InputFile& in, int32& clockSeconds) {
     for (;;) {
-        if (skipWhiteSpace(in)) return END_OF_FILE;
-        const int c = in.data[in.pos];
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop && WHITE_SPACE[*p]) ++p;
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+        if (p == stop) {
+            if (!fillInput(in)) return END_OF_FILE;
+            continue;
+        }
+        const int c = *p;
         if (c == '{') {
             skipComment(in, clockSeconds);
         } else if (c == ';' || (c == '%' && atLineStart(in))) {
@@ -160,13 +173,17 @@ int skipToText(InputFile& in, int32& clockSeconds) {
 // Up to the next white space or word end; bytes past MAX_WORD are read and dropped.
 int readRawWord(InputFile& in, char* out) {
     int length = 0;
-    while (fillInput(in)) {
+    while (in.pos < in.end || fillInput(in)) {
         const unsigned char* p = in.data.get() + in.pos;
         const unsigned char* stop = in.data.get() + in.end;
-        while (p < stop && !WORD_END[*p]) {
-            if (length < MAX_WORD) out[length++] = static_cast<char>(*p);
-            ++p;
-        }
+        // Up to the word's 99th byte copied, the rest only passed over.
+        const std::size_t room = static_cast<std::size_t>(MAX_WORD - length);
+        const unsigned char* copyStop =
+            stop - p > static_cast<std::ptrdiff_t>(room) ? p + room : stop;
+        char* o = out + length;
+        while (p < copyStop && !WORD_END[*p]) *o++ = static_cast<char>(*p++);
+        length = static_cast<int>(o - out);
+        while (p < stop && !WORD_END[*p]) ++p;
         in.pos = static_cast<std::size_t>(p - in.data.get());
         if (p < stop) break;
     }
@@ -176,6 +193,20 @@ int readRawWord(InputFile& in, char* out) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// A move number ("12.", "12...") read in place, without copying it as a word: true when one was
+// passed over. Digits not followed by a dot (a result word, castling with zeros), and a number
+// cut by the end of the buffer, are left for the word reader.
+bool skipMoveNumber(InputFile& in) {
+    const unsigned char* p = in.data.get() + in.pos;
+    const unsigned char* stop = in.data.get() + in.end;
+    while (p < stop && isDigit(static_cast<char>(*p))) ++p;
+    if (p == stop || *p != '.') return false;
+    while (p < stop && *p == '.') ++p;
+    if (p == stop) return false;
+    in.pos = static_cast<std::size_t>(p - in.data.get());
+    return true;
 }
 
 // Evaluation signs and quality marks written apart from the move ("+-", "=", "!?", "±"), and
@@ -261,31 +292,54 @@ void takeTag(const char* raw, int length, GameTags& tags) {
     }
 }
 
+// The bytes a tag's text is looked at for; the others are copied as they come.
+constexpr std::array<bool, 256> TAG_SPECIAL = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {']', '"', '\\', '\n', '\r'}) table[c] = true;
+    return table;
+}();
+
 // From after the '[' past the closing ']' (one inside the quoted value does not close), or to
 // the end of the line, whose line break then belongs to the text.
 int readRawTag(InputFile& in, char* raw) {
     int length = 0;
     bool quoted = false;
     bool escaped = false;
-    for (int c = peek(in); c != END_OF_FILE; c = peek(in)) {
-        ++in.pos;
-        if (!quoted && c == ']') break;
+    const auto keep = [&](unsigned char c) {
         if (length < RAW_TAG_BYTES) raw[length++] = static_cast<char>(c);
-        if (c == '\n') break;
-        if (c == '\r') {
-            if (peek(in) == '\n') {
-                ++in.pos;
-                if (length < RAW_TAG_BYTES) raw[length++] = '\n';
+    };
+    while (in.pos < in.end || fillInput(in)) {
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop) {
+            const unsigned char c = *p++;
+            if (!TAG_SPECIAL[c]) {
+                keep(c);
+                escaped = false;
+                continue;
             }
-            break;
+            if (c == ']' && !quoted) {
+                in.pos = static_cast<std::size_t>(p - in.data.get());
+                return length;
+            }
+            keep(c);
+            if (c == '\n' || c == '\r') {
+                in.pos = static_cast<std::size_t>(p - in.data.get());
+                if (c == '\r' && peek(in) == '\n') {
+                    ++in.pos;
+                    keep('\n');
+                }
+                return length;
+            }
+            if (escaped) {
+                escaped = false;
+            } else if (quoted && c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                quoted = !quoted;
+            }
         }
-        if (escaped) {
-            escaped = false;
-        } else if (quoted && c == '\\') {
-            escaped = true;
-        } else if (c == '"') {
-            quoted = !quoted;
-        }
+        in.pos = static_cast<std::size_t>(p - in.data.get());
     }
     return length;
 }
@@ -343,14 +397,18 @@ SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
         const int c = skipToText(in, clockSeconds);
         if (c == END_OF_FILE) return SectionWord::EndOfFile;
         if (c == '[') return SectionWord::SectionEnd;
+        if (c >= '0' && c <= '9' && skipMoveNumber(in)) continue;
         int length = readRawWord(in, out);
         if (length == 0) {
             ++in.pos; // a lone ']'
             continue;
         }
-        length = cutMoveNumber(out, length);
+        // Most words are moves and start with a letter; only the others need a closer look.
+        const bool letter = (out[0] >= 'a' && out[0] <= 'z') || (out[0] >= 'A' && out[0] <= 'Z');
+        if (!letter) length = cutMoveNumber(out, length);
         if (length == 1 && out[0] == '*') return SectionWord::Word;
-        if (length < 2 || isCommentary(out, length)) continue;
+        if (length < 2) continue;
+        if ((!letter || out[0] == 'e') && isCommentary(out, length)) continue;
         return SectionWord::Word;
     }
 }

@@ -180,6 +180,7 @@ void handleWindowMessage(DisplayState& display, const SDL_Event& event) {
         if (code == KEY_F10) return;
         if (code == KEY_F11 && event.key.repeat == 0) switchWindowed(display);
         display.keyDown[code] = 1;
+        if (event.key.repeat == 0) display.keyPressed[code] = 1; // a tap is seen by the next pass
         return;
     }
     case SDL_KEYUP: {

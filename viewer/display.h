@@ -23,6 +23,8 @@ struct DisplayState {
     bool quitPosted = false;              // a quit request waits for the loop
     int quitCode = 0;                     // exit code carried by the quit request
     int viewWidth = 0, viewHeight = 0; // pixels: the size resizeView last set (height at least 1)
+    // By virtual-key code: 1 from a press until the key step has reached it, so a tap counts.
+    std::uint8_t keyPressed[KEY_COUNT] = {};
 };
 
 // The first display mode of exactly width x height whose refresh rate is refreshHz; a request
@@ -49,7 +51,7 @@ void presentFrame(DisplayState& display);
 // window, full screen at the desktop's mode, so that no mode ever changes.
 void switchWindowed(DisplayState& display);
 
-// The window procedure: keys into keyDown (not with Alt held, never F10), minimise and restore
-// into windowActive, close requests into a quit request, size changes into resizeView, each
-// press of F11 into switchWindowed.
+// The window procedure: keys into keyDown and keyPressed (not with Alt held, never F10), minimise
+// and restore into windowActive, close requests into a quit request, size changes into resizeView,
+// each press of F11 into switchWindowed.
 void handleWindowMessage(DisplayState& display, const SDL_Event& event);

@@ -23,7 +23,8 @@ int frameLoop(DisplayState& display, FrameRate& rate, const FrameHooks& hooks) {
         }
 
         bool drawn = display.windowActive ? hooks.drawFrame() : true;
-        if (!drawn || display.keyDown[KEY_ESCAPE]) {
+        const bool escape = display.keyDown[KEY_ESCAPE] || display.keyPressed[KEY_ESCAPE];
+        if (!drawn || escape) {
             quit = true; // the frame of this pass is not presented
         } else {
             hooks.presentFrame();

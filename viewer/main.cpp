@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    startKeyDelay(playback->view, millisNow(playback->clock));
     FrameRate rate;
     startFrameRate(rate, wallSeconds());
     FrameHooks hooks;
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
     NextGameTimer nextGame;
     nextGame.waitMs = options.nextAfterMs;
     hooks.runKeys = [&] {
-        runKeyActions(playback->view, display.keyDown, playback->lock,
+        runKeyActions(playback->view, KeyInput{display.keyDown, display.keyPressed},
+                      millisNow(playback->clock), playback->lock,
                       [&] { restartCountingAfresh(*playback, nextGame); });
         if (nextGame.waitMs < 0) return; // without --next-after only Enter starts a game
         std::lock_guard<std::mutex> guard(playback->lock);

@@ -27,6 +27,21 @@ SDL_Event windowEvent(Uint8 what, int data1 = 0, int data2 = 0) {
     return event;
 }
 
+TEST(WindowMessages, APressIsLatchedUntilTheKeyStepTakesIt) {
+    DisplayState display;
+    handleWindowMessage(display, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN));
+    handleWindowMessage(display, keyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN));
+    EXPECT_EQ(display.keyDown[KEY_ENTER], 0);
+    EXPECT_EQ(display.keyPressed[KEY_ENTER], 1);
+
+    // An auto-repeated press is no new press: after the release nothing is left over.
+    SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_T, SDLK_t);
+    repeat.key.repeat = 1;
+    handleWindowMessage(display, repeat);
+    handleWindowMessage(display, keyEvent(SDL_KEYUP, SDL_SCANCODE_T, SDLK_t));
+    EXPECT_EQ(display.keyPressed[KEY_T], 0);
+}
+
 TEST(WindowMessages, KeysGoDownAndUpByVirtualKeyCode) {
     DisplayState display;
     handleWindowMessage(display, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS));

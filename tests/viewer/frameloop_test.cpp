@@ -66,6 +66,16 @@ TEST(FrameLoop, EscapeEndsThePassWithoutPresentingButKeysStillRun) {
     EXPECT_EQ(run.log, "dpkdpkmdk");
 }
 
+TEST(FrameLoop, AnEscapeTapBetweenTwoPassesEndsTheLoop) {
+    FakeRun run;
+    SDL_Event up = keyDownEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    up.type = SDL_KEYUP;
+    run.queue.push_back(keyDownEvent(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE));
+    run.queue.push_back(up);
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(run.log, "mmdk");
+}
+
 TEST(FrameLoop, EachMessageHasAPassOfItsOwn) {
     FakeRun run;
     run.queue.push_back(keyDownEvent(SDL_SCANCODE_UP, SDLK_UP));

@@ -7,18 +7,29 @@
 
 namespace {
 
+// A key step driven by a hand-set clock: `now` is the reading of the next pass.
 struct KeyStep {
     ViewState view;
     std::uint8_t keyDown[KEY_COUNT] = {};
+    std::uint8_t keyPressed[KEY_COUNT] = {};
     std::mutex lock;
     int restarts = 0;
+    std::int32_t now = 1000;
 
-    KeyStep() { view.keyDelay = 0; }
+    KeyStep() { view.keysReadyAt = now; }
     void pass() {
-        runKeyActions(view, keyDown, lock, [this] { ++restarts; });
+        runKeyActions(view, KeyInput{keyDown, keyPressed}, now, lock, [this] { ++restarts; });
     }
-    void hold(int key) { keyDown[key] = 1; }
+    void passAfter(std::int32_t ms) {
+        now += ms;
+        pass();
+    }
+    void hold(int key) {
+        keyDown[key] = 1;
+        keyPressed[key] = 1;
+    }
     void release(int key) { keyDown[key] = 0; }
+    void tap(int key) { keyPressed[key] = 1; } // down and up again between two passes
 };
 
 struct LimitCase {
@@ -34,12 +45,12 @@ class NonWaitingRow : public testing::TestWithParam<LimitCase> {};
 TEST_P(NonWaitingRow, MovesOneUnitPerPassAndStopsAtItsLimit) {
     const LimitCase& c = GetParam();
     KeyStep step;
-    step.view.keyDelay = 7; // these rows do not wait
+    step.view.keysReadyAt = step.now + 500; // these rows do not wait
     step.view.*c.field = c.start;
     step.hold(c.key);
     step.pass();
     EXPECT_EQ(step.view.*c.field, c.expected);
-    EXPECT_EQ(step.view.keyDelay, 6);
+    EXPECT_EQ(step.view.keysReadyAt, step.now + 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"AAt100", KEY_A, &ViewState::height, 100, 100}),
     [](const testing::TestParamInfo<LimitCase>& c) { return c.param.name; });
 
-TEST(KeyActions, EnterRestartsUnderThePlaybackLockAndWaits15Passes) {
+TEST(KeyActions, EnterRestartsUnderThePlaybackLock) {
     KeyStep step;
     std::atomic<bool> lockedDuringRestart{false};
     step.hold(KEY_ENTER);
-    runKeyActions(step.view, step.keyDown, step.lock, [&] {
+    runKeyActions(step.view, KeyInput{step.keyDown, step.keyPressed}, step.now, step.lock, [&] {
         // Another thread must find the lock taken while the restart runs.
         std::thread probe([&] {
             bool got = step.lock.try_lock();
@@ -74,16 +85,57 @@ TEST(KeyActions, EnterRestartsUnderThePlaybackLockAndWaits15Passes) {
     });
     EXPECT_EQ(step.restarts, 1);
     EXPECT_TRUE(lockedDuringRestart);
-    EXPECT_EQ(step.view.keyDelay, 14); // 15, then this pass's countdown
-
-    int passes = 0;
-    while (step.restarts == 1 && passes < 100) {
-        step.pass();
-        ++passes;
-    }
-    EXPECT_EQ(passes, 15); // silent for 14 passes, acts in the 15th
     EXPECT_TRUE(step.lock.try_lock());
     step.lock.unlock();
+}
+
+// How long a held key waits before it acts again does not depend on how often passes come.
+struct DelayCase {
+    const char* name;
+    int key;
+    std::int32_t delayMs; // the length of 15 or 20 passes at 75 passes a second
+};
+
+class HeldKeyRepeat : public testing::TestWithParam<DelayCase> {};
+
+TEST_P(HeldKeyRepeat, ActsAgainAfterTheSameTimeAtAnyPassRate) {
+    const DelayCase& c = GetParam();
+    for (std::int32_t gap :
+         {1, 13, 40, 90}) { // ms between passes: 1000, 75, 25, 11 passes a second
+        SCOPED_TRACE(gap);
+        KeyStep step;
+        step.hold(c.key);
+        const std::int32_t first = step.now;
+        step.pass();
+        const ViewState afterFirst = step.view;
+        const int restartsAfterFirst = step.restarts;
+        std::int32_t second = -1;
+        for (int i = 0; i < 1000 && second < 0; ++i) {
+            step.view.spinning = 1; // so that R shows
+            step.passAfter(gap);
+            if (step.restarts != restartsAfterFirst ||
+                step.view.shadowMode != afterFirst.shadowMode ||
+                step.view.showTable != afterFirst.showTable || step.view.spinning == 0)
+                second = step.now;
+        }
+        // The first pass at or after the delay has run out.
+        const std::int32_t passesToWait = (c.delayMs + gap - 1) / gap;
+        EXPECT_EQ(second - first, passesToWait * gap);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldKeyRepeat,
+                         testing::Values(DelayCase{"Enter", KEY_ENTER, 200},
+                                         DelayCase{"S", KEY_S, 267}, DelayCase{"T", KEY_T, 267},
+                                         DelayCase{"R", KEY_R, 267}),
+                         [](const testing::TestParamInfo<DelayCase>& c) { return c.param.name; });
+
+TEST(KeyActions, TheDelaysAreTheirPassCountsAt75PassesASecond) {
+    EXPECT_EQ(passesAt75Hz(15), 200);
+    EXPECT_EQ(passesAt75Hz(500), 6667);
+    EXPECT_EQ(passesAt75Hz(2), 27);
+    EXPECT_EQ(passesAt75Hz(20), 267);
+    EXPECT_EQ(passesAt75Hz(3), 40);
 }
 
 TEST(KeyActions, OneActionPerPassFromTheTopOfTheTable) {
@@ -95,7 +147,7 @@ TEST(KeyActions, OneActionPerPassFromTheTopOfTheTable) {
     EXPECT_EQ(step.view.tilt, 32);
 
     // Enter now waits, so the walk goes on to Up.
-    step.pass();
+    step.passAfter(13);
     EXPECT_EQ(step.restarts, 1);
     EXPECT_EQ(step.view.tilt, 31);
 
@@ -106,23 +158,25 @@ TEST(KeyActions, OneActionPerPassFromTheTopOfTheTable) {
     EXPECT_EQ(both.view.tilt, 31);
 }
 
-TEST(KeyActions, TheFirstThreePassesIgnoreTheWaitingKeys) {
+TEST(KeyActions, TheFirst40MsIgnoreTheWaitingKeys) {
     const int waiting[] = {KEY_ENTER, KEY_SPACE, KEY_RIGHT, KEY_LEFT, KEY_R, KEY_S, KEY_T};
     for (int key : waiting) {
         SCOPED_TRACE(key);
         KeyStep step;
-        step.view = ViewState{}; // keyDelay as at program start
+        step.view = ViewState{};
+        startKeyDelay(step.view, step.now);
         step.view.spinSpeed = 1.0f;
         step.view.spinning = 1;
         const ViewState before = step.view;
         step.hold(key);
-        for (int i = 0; i < 3; ++i) step.pass();
+        step.pass();
+        for (int i = 0; i < 3; ++i) step.passAfter(13);
         EXPECT_EQ(step.restarts, 0);
         EXPECT_EQ(step.view.spinSpeed, before.spinSpeed);
         EXPECT_EQ(step.view.spinning, before.spinning);
         EXPECT_EQ(step.view.shadowMode, before.shadowMode);
         EXPECT_EQ(step.view.showTable, before.showTable);
-        step.pass();
+        step.passAfter(1); // 40 ms after the start
         bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
                      step.view.spinning != before.spinning ||
                      step.view.shadowMode != before.shadowMode ||
@@ -131,18 +185,18 @@ TEST(KeyActions, TheFirstThreePassesIgnoreTheWaitingKeys) {
     }
 }
 
-TEST(KeyActions, HeldRightGrowsEverySecondPassAndStopsAt10) {
+TEST(KeyActions, HeldRightGrowsEvery27MsAndStopsAt10) {
     KeyStep step;
     step.hold(KEY_RIGHT);
     step.pass();
     EXPECT_FLOAT_EQ(step.view.spinSpeed, 0.1f);
     EXPECT_EQ(step.view.spinning, 1);
-    step.pass(); // waits
+    step.passAfter(26); // waits
     EXPECT_FLOAT_EQ(step.view.spinSpeed, 0.1f);
-    step.pass();
+    step.passAfter(1);
     EXPECT_FLOAT_EQ(step.view.spinSpeed, 0.2f);
 
-    for (int i = 0; i < 400; ++i) step.pass();
+    for (int i = 0; i < 400; ++i) step.passAfter(27);
     EXPECT_EQ(step.view.spinSpeed, 10.0f);
 }
 
@@ -152,30 +206,55 @@ TEST(KeyActions, HeldLeftStopsAtMinus10) {
     step.hold(KEY_LEFT);
     step.pass();
     EXPECT_EQ(step.view.spinSpeed, -10.0f);
-    EXPECT_EQ(step.view.keyDelay, 1);
+    EXPECT_EQ(step.view.keysReadyAt, step.now + 27);
 }
 
-TEST(KeyActions, ComingToRestAtZeroSilencesTheWaitingKeysFor499Passes) {
-    KeyStep step;
+// Left then Right once each from 0.0 lands on exactly 0.0.
+void comeToRestAtZero(KeyStep& step) {
     step.hold(KEY_LEFT);
     step.pass();
     step.release(KEY_LEFT);
-    step.pass();
     step.hold(KEY_RIGHT);
-    step.pass();
+    step.passAfter(27);
     step.release(KEY_RIGHT);
-    EXPECT_EQ(step.view.spinSpeed, 0.0f); // exactly
-    EXPECT_EQ(step.view.keyDelay, 499);
+    ASSERT_EQ(step.view.spinSpeed, 0.0f); // exactly
+}
 
-    step.hold(KEY_ENTER);
+TEST(KeyActions, ComingToRestAtZeroHoldsTheArrowsBackFor6Point7Seconds) {
+    KeyStep step;
+    comeToRestAtZero(step);
+    const std::int32_t rest = step.now;
     step.hold(KEY_RIGHT);
-    step.hold(KEY_T);
-    for (int i = 0; i < 499; ++i) step.pass();
-    EXPECT_EQ(step.restarts, 0);
-    EXPECT_EQ(step.view.spinSpeed, 0.0f);
-    EXPECT_EQ(step.view.showTable, 1);
+    while (step.now + 40 - rest < 6667) {
+        step.passAfter(40);
+        ASSERT_EQ(step.view.spinSpeed, 0.0f) << step.now - rest;
+    }
+    step.now = rest + 6666;
     step.pass();
-    EXPECT_EQ(step.restarts, 1);
+    EXPECT_EQ(step.view.spinSpeed, 0.0f);
+    step.now = rest + 6667;
+    step.pass();
+    EXPECT_FLOAT_EQ(step.view.spinSpeed, 0.1f);
+}
+
+TEST(KeyActions, ComingToRestAtZeroLeavesTheOtherKeysFree) {
+    const int others[] = {KEY_ENTER, KEY_SPACE, KEY_R, KEY_S, KEY_T};
+    for (int key : others) {
+        SCOPED_TRACE(key);
+        KeyStep step;
+        step.view.spinSpeed = 0.0f;
+        comeToRestAtZero(step);
+        step.view.spinSpeed = 0.5f; // so that Space shows
+        const ViewState before = step.view;
+        step.hold(key);
+        step.hold(KEY_LEFT);
+        step.passAfter(27); // the short delay of any spin step
+        bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
+                     step.view.spinning != before.spinning ||
+                     step.view.shadowMode != before.shadowMode ||
+                     step.view.showTable != before.showTable;
+        EXPECT_TRUE(acted);
+    }
 }
 
 TEST(KeyActions, SpaceStopsTheSpinAndLeavesTheDelay) {
@@ -186,7 +265,7 @@ TEST(KeyActions, SpaceStopsTheSpinAndLeavesTheDelay) {
     step.pass();
     EXPECT_EQ(step.view.spinSpeed, 0.0f);
     EXPECT_EQ(step.view.spinning, 1);
-    EXPECT_EQ(step.view.keyDelay, 0);
+    EXPECT_EQ(step.view.keysReadyAt, step.now);
 }
 
 TEST(KeyActions, RTurnsBackToTheFront) {
@@ -197,7 +276,6 @@ TEST(KeyActions, RTurnsBackToTheFront) {
     step.pass();
     EXPECT_EQ(step.view.spinning, 0);
     EXPECT_EQ(step.view.spinSpeed, 2.0f);
-    EXPECT_EQ(step.view.keyDelay, 19);
 }
 
 TEST(KeyActions, SCyclesTheShadowStyleThroughZeroOneTwo) {
@@ -208,36 +286,74 @@ TEST(KeyActions, SCyclesTheShadowStyleThroughZeroOneTwo) {
         step.hold(KEY_S);
         step.pass();
         EXPECT_EQ(step.view.shadowMode, mode);
-        EXPECT_EQ(step.view.keyDelay, 19);
-        step.view.keyDelay = 0;
+        step.now += 267;
     }
 }
 
-TEST(KeyActions, TTogglesTheTable) {
-    KeyStep step;
-    step.hold(KEY_T);
-    step.pass();
-    EXPECT_EQ(step.view.showTable, 0);
-    for (int i = 0; i < 19; ++i) step.pass();
-    EXPECT_EQ(step.view.showTable, 0);
-    step.pass();
-    EXPECT_EQ(step.view.showTable, 1);
-}
-
-TEST(KeyActions, F1F5F6FreezeTheKeysButNotTheCountdown) {
+TEST(KeyActions, F1F5F6FreezeTheKeysButNotTheDelay) {
     for (int freeze : {KEY_F1, KEY_F5, KEY_F6}) {
         SCOPED_TRACE(freeze);
         KeyStep step;
-        step.view.keyDelay = 5;
+        step.view.keysReadyAt = step.now + 20;
         step.hold(freeze);
         step.hold(KEY_UP);
+        step.hold(KEY_T);
         step.pass();
         EXPECT_EQ(step.view.tilt, 32);
-        EXPECT_EQ(step.view.keyDelay, 4);
         step.release(freeze);
-        step.pass();
-        EXPECT_EQ(step.view.tilt, 31);
+        step.release(KEY_UP);
+        step.passAfter(20);
+        EXPECT_EQ(step.view.tilt, 31); // the press of Up still counts
+        step.passAfter(1);
+        EXPECT_EQ(step.view.showTable, 0); // T waited only until the delay ran out
     }
+}
+
+TEST(KeyActions, ATapBetweenTwoPassesActsOnceInTheNextPass) {
+    const int keys[] = {KEY_ENTER, KEY_SPACE, KEY_UP, KEY_RIGHT, KEY_S, KEY_T};
+    for (int key : keys) {
+        SCOPED_TRACE(key);
+        KeyStep step;
+        step.view.spinSpeed = 0.5f;
+        step.tap(key);
+        const ViewState before = step.view;
+        step.pass();
+        const bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
+                           step.view.tilt != before.tilt ||
+                           step.view.shadowMode != before.shadowMode ||
+                           step.view.showTable != before.showTable;
+        EXPECT_TRUE(acted);
+        const ViewState afterTap = step.view;
+        const int restartsAfterTap = step.restarts;
+        step.passAfter(1000); // the key is not down: nothing more happens
+        EXPECT_EQ(step.restarts, restartsAfterTap);
+        EXPECT_EQ(step.view.spinSpeed, afterTap.spinSpeed);
+        EXPECT_EQ(step.view.tilt, afterTap.tilt);
+        EXPECT_EQ(step.view.shadowMode, afterTap.shadowMode);
+        EXPECT_EQ(step.view.showTable, afterTap.showTable);
+    }
+}
+
+TEST(KeyActions, ATapBelowTheActingRowWaitsForTheNextPass) {
+    KeyStep step;
+    step.tap(KEY_ENTER);
+    step.tap(KEY_T);
+    step.pass();
+    EXPECT_EQ(step.restarts, 1);
+    EXPECT_EQ(step.view.showTable, 1);
+    step.passAfter(200);
+    EXPECT_EQ(step.view.showTable, 0);
+    EXPECT_EQ(step.restarts, 1);
+}
+
+TEST(KeyActions, ATapWhileItsRowWaitsIsUsedUpAsAHeldKeyWouldBe) {
+    KeyStep step;
+    step.view.keysReadyAt = step.now + 100;
+    step.tap(KEY_T);
+    step.pass();
+    EXPECT_EQ(step.view.showTable, 1);
+    step.passAfter(200);
+    EXPECT_EQ(step.view.showTable, 1);
 }
 
 TEST(KeyActions, OtherKeysDoNothing) {

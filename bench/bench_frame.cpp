@@ -2,10 +2,14 @@
 // and finishes. Run from the runnable folder (data/ and Korvana.pgn).
 // Two diagnostic frames say where the time goes: the same middlegame in a 64x48 viewport (the
 // same geometry, almost no pixels), and without shadows (half the geometry).
+// Then the 1 ms timer beside frames drawn without a pause: its ticks and the spin's degrees per
+// second with shadows and without, beside the timer alone, and beside frames that hold the
+// playback lock while they draw (as the frame once did).
 
 #include "pgn/restart.h"
 #include "playback/playback.h"
 #include "playback/simulate.h"
+#include "playback/timer.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
 #include "viewer/heap.h"
@@ -13,10 +17,13 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -107,14 +114,10 @@ void frame(benchmark::State& state, int plies, int shadowMode, int viewportWidth
     playTo(*f.playback, plies);
     f.playback->view.shadowMode = static_cast<int16>(shadowMode);
     if (viewportWidth != WIDTH) setSceneProjection(viewportWidth, viewportWidth * 3 / 4);
-    {
-        // The first frame after a change of state compiles the driver's shaders for it.
-        std::lock_guard<std::mutex> hold(f.playback->lock);
-        drawScene(*f.playback, *f.models);
-        glFinish();
-    }
+    // The first frame after a change of state compiles the driver's shaders for it.
+    drawScene(*f.playback, *f.models);
+    glFinish();
     for (auto _ : state) {
-        std::lock_guard<std::mutex> hold(f.playback->lock);
         drawScene(*f.playback, *f.models);
         glFinish();
     }
@@ -140,6 +143,103 @@ BENCHMARK(startFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameTinyViewport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+enum class Beside { NOTHING, FRAMES, LOCKED_FRAMES };
+
+// Three seconds of the real timer (playbackTickLocked, as the viewer starts it) with the spin at
+// speed 1 (100 degrees a second at 1000 ticks a second) while the main thread does `beside`.
+void timerBeside(benchmark::State& state, Beside beside, int shadowMode) {
+    FrameFixture& f = fixture();
+    if (!f.ready) return state.SkipWithError("no GL context");
+    playTo(*f.playback, 30);
+    Playback& p = *f.playback;
+    p.view.shadowMode = static_cast<int16>(shadowMode);
+    p.view.spinning = 1;
+    p.view.spinSpeed = 1.0f;
+    p.view.spinAngle = 0;
+    drawScene(p, *f.models); // shaders for this state
+    glFinish();
+
+    std::atomic<long> ticks{0};
+    long counted = 0;
+    double seconds = 0, degrees = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        PeriodicTimer timer;
+        startTimer(timer, [&] {
+            playbackTickLocked(p);
+            ticks.fetch_add(1, std::memory_order_relaxed);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        float angleAtStart;
+        long ticksAtStart;
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            angleAtStart = p.view.spinAngle;
+            ticksAtStart = ticks.load();
+        }
+        auto now = start;
+        while (now - start < std::chrono::seconds(3)) {
+            if (beside == Beside::NOTHING) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            } else if (beside == Beside::FRAMES) {
+                drawScene(p, *f.models);
+                glFinish();
+                ++frames;
+            } else {
+                SceneFrame copy;
+                takeSceneFrame(p, copy);
+                std::lock_guard<std::mutex> hold(p.lock);
+                drawSceneFrame(copy, *f.models);
+                glFinish();
+                ++frames;
+            }
+            now = std::chrono::steady_clock::now();
+        }
+        {
+            std::lock_guard<std::mutex> hold(p.lock);
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            float turned = p.view.spinAngle - angleAtStart; // under 360 in 3 s at 1000 ticks/s
+            if (turned < 0) turned += 360;
+            degrees = turned;
+            counted = ticks.load() - ticksAtStart;
+        }
+        stopTimer(timer);
+    }
+    state.counters["ticksPerSecond"] = static_cast<double>(counted) / seconds;
+    state.counters["degreesPerSecond"] = degrees / seconds;
+    state.counters["framesPerSecond"] = static_cast<double>(frames) / seconds;
+    p.view.shadowMode = 2;
+    p.view.spinning = 0;
+    p.view.spinAngle = 0;
+}
+void timerAlone(benchmark::State& state) {
+    timerBeside(state, Beside::NOTHING, 2);
+}
+void timerBesideFramesShadows(benchmark::State& state) {
+    timerBeside(state, Beside::FRAMES, 2);
+}
+void timerBesideFramesNoShadows(benchmark::State& state) {
+    timerBeside(state, Beside::FRAMES, 0);
+}
+void timerBesideLockedFramesShadows(benchmark::State& state) {
+    timerBeside(state, Beside::LOCKED_FRAMES, 2);
+}
+void timerBesideLockedFramesNoShadows(benchmark::State& state) {
+    timerBeside(state, Beside::LOCKED_FRAMES, 0);
+}
+BENCHMARK(timerAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(timerBesideFramesShadows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(timerBesideFramesNoShadows)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(timerBesideLockedFramesShadows)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(timerBesideLockedFramesNoShadows)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

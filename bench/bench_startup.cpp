@@ -37,10 +37,7 @@ int main() {
     playback->library.resumeFileName = "/dev/null";
     setUpScene(*playback, *models);
     const auto sceneDone = std::chrono::steady_clock::now();
-    {
-        std::lock_guard<std::mutex> hold(playback->lock);
-        drawScene(*playback, *models);
-    }
+    drawScene(*playback, *models);
     glFinish();
     const auto frameDone = std::chrono::steady_clock::now();
     auto ms = [](auto a, auto b) {

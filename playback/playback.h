@@ -11,9 +11,9 @@
 #include <mutex>
 
 // The playback lock `lock` guards every record here but `clock`: the timer step holds it for its
-// whole step, restartPlayback runs under it, the frame holds it from clear to return, the key step
-// holds it while it changes spinSpeed/spinning or restarts. library and record are main-thread
-// only (loadGame runs inside restartPlayback).
+// whole step, restartPlayback runs under it, the frame holds it only while it copies what it draws
+// (takeSceneFrame), the key step holds it while it changes spinSpeed/spinning or restarts. library
+// and record are main-thread only (loadGame runs inside restartPlayback).
 struct Playback {
     std::mutex lock;
     BoardState board;         // timer thread at a landing, main thread at a restart; under lock

@@ -22,7 +22,8 @@ std::chrono::steady_clock::time_point nextTickTime(std::chrono::steady_clock::ti
                                                    std::chrono::steady_clock::time_point now,
                                                    std::chrono::steady_clock::duration period) {
     const auto next = due + period;
-    return next > now ? next : now + period;
+    if (next > now || now - next < MAKE_UP_PERIODS * period) return next;
+    return now + period;
 }
 
 bool startTimer(PeriodicTimer& timer, std::function<void()> callback) {

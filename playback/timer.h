@@ -25,9 +25,14 @@ bool startTimer(PeriodicTimer& timer, std::function<void()> callback);
 // Returns once the call under way, if any, has finished; no call follows. Not for the callback.
 void stopTimer(PeriodicTimer& timer);
 
+// Calls missed by up to this many periods are made up at once; a busy machine often wakes the
+// timer thread more than a period late, and the spin counts calls.
+inline constexpr int MAKE_UP_PERIODS = 20;
+
 // When the call after one due at `due` is due, given the time `now` at which that call ended.
-// On time: one period after `due`. Late: one period from now, so missed calls are dropped rather
-// than made up in a burst.
+// One period after `due`, even when that is already past (the missed call follows at once), unless
+// it is MAKE_UP_PERIODS or more periods past (a stop in a debugger, a suspended machine): then one
+// period from now, and the calls missed are dropped.
 std::chrono::steady_clock::time_point nextTickTime(std::chrono::steady_clock::time_point due,
                                                    std::chrono::steady_clock::time_point now,
                                                    std::chrono::steady_clock::duration period);

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -110,10 +111,33 @@ bool setUpScene(Playback& playback, SceneModels& models) {
     return true;
 }
 
-bool drawScene(Playback& playback, SceneModels& models) {
-    const ViewState& view = playback.view;
+void takeSceneFrame(Playback& playback, SceneFrame& frame) {
+    std::lock_guard<std::mutex> hold(playback.lock);
     const BoardState& board = playback.board;
-    const PieceAnimation& animation = playback.animation;
+    // The clock does not advance while it is hidden.
+    if (playback.view.showTable == 1) updateClock(playback.chessClock, board, playback.clock);
+    frame.view = playback.view;
+    std::memcpy(frame.squares, board.squares, sizeof frame.squares);
+    std::memcpy(frame.capturedWhite, board.capturedWhite, sizeof frame.capturedWhite);
+    std::memcpy(frame.capturedBlack, board.capturedBlack, sizeof frame.capturedBlack);
+    frame.moverLetter = board.moverLetter;
+    frame.whiteRunning = board.whiteRunning;
+    frame.gameOver = board.gameOver;
+    frame.pieceMoving = board.pieceMoving;
+    frame.pieceX = playback.animation.x;
+    frame.pieceZ = playback.animation.z;
+    frame.pieceLift = playback.animation.height;
+    frame.chessClock = playback.chessClock;
+}
+
+bool drawScene(Playback& playback, SceneModels& models) {
+    SceneFrame frame;
+    takeSceneFrame(playback, frame);
+    return drawSceneFrame(frame, models);
+}
+
+bool drawSceneFrame(const SceneFrame& frame, SceneModels& models) {
+    const ViewState& view = frame.view;
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -127,44 +151,42 @@ bool drawScene(Playback& playback, SceneModels& models) {
     if (view.showTable == 1) {
         models.model[TABLE_MODEL].draw();
         models.model[CLOCK_MODEL].draw();
-        drawClock(playback, models);
+        drawClock(frame, models);
     }
     glTranslatef(0, 0.2f, 0);
 
     for (int i = 0; i < SQUARE_COUNT; ++i) {
-        const char letter = board.squares[i];
+        const char letter = frame.squares[i];
         if (letter != EMPTY_SQUARE) {
-            drawPiece(playback, models, static_cast<float>(squareCentre(fileOf(i))), 0.2f,
+            drawPiece(view, models, static_cast<float>(squareCentre(fileOf(i))), 0.2f,
                       static_cast<float>(squareCentre(rowOf(i))), letter);
         }
     }
-    if (board.gameOver == 0 && board.pieceMoving != 0) {
-        const float lift = animation.height < 0 ? 0.0f : animation.height;
-        drawPiece(playback, models, animation.x, lift + 0.2f, animation.z,
-                  board.moverLetter & 0xFF);
+    if (frame.gameOver == 0 && frame.pieceMoving != 0) {
+        const float lift = frame.pieceLift < 0 ? 0.0f : frame.pieceLift;
+        drawPiece(view, models, frame.pieceX, lift + 0.2f, frame.pieceZ, frame.moverLetter & 0xFF);
     }
 
     glTranslatef(0, -8, 0);
     for (int k = 0; k < CAPTURE_SLOTS; ++k) {
-        if (board.capturedWhite[k] != 0) {
-            drawPiece(playback, models, static_cast<float>(67 - 10 * k), 0, -85,
-                      board.capturedWhite[k] & 0xFF);
+        if (frame.capturedWhite[k] != 0) {
+            drawPiece(view, models, static_cast<float>(67 - 10 * k), 0, -85,
+                      frame.capturedWhite[k] & 0xFF);
         }
-        if (board.capturedBlack[k] != 0) {
-            drawPiece(playback, models, static_cast<float>(10 * k - 67), 0, 85,
-                      board.capturedBlack[k] & 0xFF);
+        if (frame.capturedBlack[k] != 0) {
+            drawPiece(view, models, static_cast<float>(10 * k - 67), 0, 85,
+                      frame.capturedBlack[k] & 0xFF);
         }
     }
     glTranslatef(0, 8, 0);
     return true;
 }
 
-void drawPiece(Playback& playback, SceneModels& models, float x, float y, float z, int letter) {
+void drawPiece(const ViewState& view, SceneModels& models, float x, float y, float z, int letter) {
     glTranslatef(x, y, z);
     Model* model = pieceModel(models, letter);
     if (model != nullptr) {
         model->draw();
-        const ViewState& view = playback.view;
         if (view.shadowMode != 0) {
             glPushMatrix();
             glTranslatef(0, -y, 0);
@@ -185,24 +207,21 @@ void drawPiece(Playback& playback, SceneModels& models, float x, float y, float 
     glTranslatef(-x, -y, -z);
 }
 
-void drawClock(Playback& playback, SceneModels& models) {
-    const BoardState& board = playback.board;
-    ChessClock& clock = playback.chessClock;
+void drawClock(const SceneFrame& frame, SceneModels& models) {
+    const ChessClock& clock = frame.chessClock;
     Model& plunger = models.model[PLUNGER_MODEL];
 
     // The plunger of the side whose face runs stands up; the other is pressed down.
     glTranslatef(0, 0, 17.25f);
-    if (board.whiteRunning == 0) glTranslatef(0, -2, 0);
+    if (frame.whiteRunning == 0) glTranslatef(0, -2, 0);
     plunger.draw();
-    if (board.whiteRunning == 0) glTranslatef(0, 2, 0);
+    if (frame.whiteRunning == 0) glTranslatef(0, 2, 0);
     glTranslatef(0, 0, -17.25f);
     glTranslatef(0, 0, -17.25f);
-    if (board.whiteRunning == 1) glTranslatef(0, -2, 0);
+    if (frame.whiteRunning == 1) glTranslatef(0, -2, 0);
     plunger.draw();
-    if (board.whiteRunning == 1) glTranslatef(0, 2, 0);
+    if (frame.whiteRunning == 1) glTranslatef(0, 2, 0);
     glTranslatef(0, 0, 17.25f);
-
-    updateClock(clock, board, playback.clock);
 
     glTranslatef(84.5f, 0, 0);
     glTranslatef(0, 0, -8);

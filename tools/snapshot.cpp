@@ -234,8 +234,8 @@ int main(int argc, char** argv) {
         view.shadowMode = static_cast<int16>(o.shadow);
         view.spinning = 0;
         view.spinAngle = static_cast<float>(o.spin < 0 ? o.spin + 360 : o.spin);
-        drawScene(p, *models);
     }
+    drawScene(p, *models); // takes the lock to copy what it draws
     glFinish();
     const std::vector<unsigned char> rgb = readFrame(offscreen);
     closeOffscreenContext(offscreen);

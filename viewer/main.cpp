@@ -88,10 +88,7 @@ int main(int argc, char** argv) {
     startFrameRate(rate, wallSeconds());
     FrameHooks hooks;
     hooks.takeMessage = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
-    hooks.drawFrame = [&] {
-        std::lock_guard<std::mutex> guard(playback->lock);
-        return drawScene(*playback, *models);
-    };
+    hooks.drawFrame = [&] { return drawScene(*playback, *models); }; // takes the lock to copy
     hooks.presentFrame = [&] { presentFrame(display); };
     NextGameTimer nextGame;
     nextGame.waitMs = options.nextAfterMs;

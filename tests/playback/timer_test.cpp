@@ -30,7 +30,7 @@ void PrintTo(const NextTickCase& c, std::ostream* out) {
 
 class NextTickTimeTest : public ::testing::TestWithParam<NextTickCase> {};
 
-TEST_P(NextTickTimeTest, OnTimeKeepsTheBeatLateStartsAfreshFromNow) {
+TEST_P(NextTickTimeTest, KeepsTheBeatMakesUpShortLatenessAndStartsAfreshAfterLongOnes) {
     const steady_clock::time_point origin{};
     const NextTickCase& c = GetParam();
     const auto next =
@@ -42,8 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     Schedule, NextTickTimeTest,
     ::testing::Values(NextTickCase{"CallEndedEarly", 5000, 5100, 6000},
                       NextTickCase{"CallEndedJustBeforeTheNext", 5000, 5999, 6000},
-                      NextTickCase{"CallEndedOnTheNext", 5000, 6000, 7000},
-                      NextTickCase{"CallRanFourPeriodsLate", 5000, 9300, 10300}),
+                      NextTickCase{"CallEndedOnTheNext", 5000, 6000, 6000},
+                      NextTickCase{"CallRanFourPeriodsLate", 5000, 9300, 6000},
+                      NextTickCase{"NextIsJustUnder20PeriodsPast", 5000, 25999, 6000},
+                      NextTickCase{"NextIs20PeriodsPast", 5000, 26000, 27000},
+                      NextTickCase{"CallRanASecondLate", 5000, 1005300, 1006300}),
     [](const ::testing::TestParamInfo<NextTickCase>& testCase) {
         return std::string(testCase.param.name);
     });

@@ -4,7 +4,11 @@
 #include "pgn/restart.h"
 #include "tests/render/scene_support.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -237,6 +241,65 @@ void expectSameMatrix(const std::array<GLfloat, 16>& a, const std::array<GLfloat
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-3) << "element " << i;
 }
 
+// The frame copies what it draws under the playback lock and draws without it, so a timer step
+// that takes the lock and moves on meanwhile neither waits for the drawing nor shows in it.
+TEST_F(SceneTest, TheFrameDrawsFromItsCopyWhileTheTimerHoldsTheLock) {
+    const Frame before = draw();
+    SceneFrame frame;
+    takeSceneFrame(*playback, frame);
+
+    std::mutex gate;
+    std::condition_variable changed;
+    bool locked = false, drawn = false, drawnInTime = false;
+    std::thread timerStep([&] {
+        std::lock_guard<std::mutex> step(playback->lock);
+        std::memset(playback->board.squares, ' ', sizeof playback->board.squares);
+        playback->view.spinAngle = 90;
+        std::unique_lock<std::mutex> hold(gate);
+        locked = true;
+        changed.notify_all();
+        // A frame that needed the lock would never finish; give up after a long while.
+        drawnInTime = changed.wait_for(hold, std::chrono::seconds(20), [&] { return drawn; });
+    });
+    {
+        std::unique_lock<std::mutex> hold(gate);
+        changed.wait(hold, [&] { return locked; });
+    }
+    EXPECT_TRUE(drawSceneFrame(frame, *models));
+    const Frame during = grabFrame();
+    {
+        std::lock_guard<std::mutex> hold(gate);
+        drawn = true;
+    }
+    changed.notify_all();
+    timerStep.join();
+    EXPECT_TRUE(drawnInTime);
+    EXPECT_EQ(during.rgb, before.rgb);
+    EXPECT_NE(draw().rgb, before.rgb); // the next frame takes the new state
+}
+
+// The hidden time is charged at once when the table is shown again.
+TEST_F(SceneTest, TheClockAdvancesOnlyWhileTheTableIsShown) {
+    // White's first move has landed: black's face runs.
+    playback->board.moveNumber = 1;
+    playback->board.sideToMove = 1;
+    playback->board.whiteRunning = 0;
+    SceneFrame frame;
+    takeSceneFrame(*playback, frame);
+    playback->board.sideToMove = 0;
+    playback->board.moveNumber = 2;
+    playback->clock.manualMs = playback->clock.manualMs + 700;
+    playback->view.showTable = 0;
+    takeSceneFrame(*playback, frame);
+    EXPECT_EQ(frame.chessClock.blackMillis, 0);
+    EXPECT_EQ(playback->chessClock.blackMillis, 0);
+    playback->view.showTable = 1;
+    playback->clock.manualMs = playback->clock.manualMs + 300;
+    takeSceneFrame(*playback, frame);
+    EXPECT_EQ(frame.chessClock.blackMillis, 1000);
+    EXPECT_EQ(playback->chessClock.blackMillis, 1000);
+}
+
 TEST_F(SceneTest, FrameEndsInTheSceneFrameAndPiecesAndClockLeaveItAlone) {
     playback->view.spinAngle = 33;
     playback->view.height = 7;
@@ -251,15 +314,17 @@ TEST_F(SceneTest, FrameEndsInTheSceneFrameAndPiecesAndClockLeaveItAlone) {
     for (int shadow : {0, 1, 2}) {
         playback->view.shadowMode = static_cast<int16>(shadow);
         const auto before = modelView();
-        drawPiece(*playback, *models, 12.5f, 3.25f, -40, 'k');
+        drawPiece(playback->view, *models, 12.5f, 3.25f, -40, 'k');
         expectSameMatrix(before, modelView());
-        drawPiece(*playback, *models, 12.5f, 3.25f, -40, '?');
+        drawPiece(playback->view, *models, 12.5f, 3.25f, -40, '?');
         expectSameMatrix(before, modelView());
     }
     for (int16 running : {0, 1}) {
         playback->board.whiteRunning = running;
         const auto before = modelView();
-        drawClock(*playback, *models);
+        SceneFrame frame;
+        takeSceneFrame(*playback, frame);
+        drawClock(frame, *models);
         expectSameMatrix(before, modelView());
     }
 }

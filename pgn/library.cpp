@@ -155,6 +155,7 @@ void closeLibrary(GameLibrary& library, BoardState& board) {
 void readTags(GameLibrary& library, GameRecord& record) {
     if (readTagSection(library.file, library.tags, record.tagTexts)) library.endOfFile = 1;
     record.tags = library.tags;
+    if (!library.readable) return; // no game was loaded: none is logged, no resume point written
     appendLogLine(library, record);
     writeResumeFile(library, record);
 }

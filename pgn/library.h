@@ -57,5 +57,7 @@ bool readMoveWord(GameLibrary& library, BoardState& board);
 // Whether the board can play the game whose tags are `tags` and which has `plies` half-moves.
 bool isPlayable(const GameTags& tags, int plies);
 
+// Reads game `index` into the move slots and the tags, then logs it and writes the resume file.
+// A game file that cannot be opened loads nothing and writes neither.
 void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index);
 void readTags(GameLibrary& library, GameRecord& record);

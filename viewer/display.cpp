@@ -31,15 +31,16 @@ void requestPixelFormat(int colourBits) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 }
 
-// The modes the display lists, and its desktop mode: a busy X server now and then lists a mode
-// of no size in place of the one it is in.
+// The display's desktop mode, then the modes it lists: a busy X server now and then lists a mode
+// of no size in place of the one it is in. The desktop mode comes first, so that when the rate
+// asked for is missing, a size the desktop is in keeps the desktop's rate.
 bool findModeOnDisplay(int width, int height, int refreshHz, SDL_DisplayMode& chosen) {
     int count = SDL_GetNumDisplayModes(0);
     std::vector<SDL_DisplayMode> modes(static_cast<std::size_t>(count > 0 ? count : 0) + 1);
     int got = 0;
+    if (SDL_GetDesktopDisplayMode(0, &modes[0]) == 0) ++got;
     for (int i = 0; i < count; ++i)
         if (SDL_GetDisplayMode(0, i, &modes[static_cast<std::size_t>(got)]) == 0) ++got;
-    if (SDL_GetDesktopDisplayMode(0, &modes[static_cast<std::size_t>(got)]) == 0) ++got;
     return chooseDisplayMode(modes.data(), got, width, height, refreshHz, chosen);
 }
 
@@ -47,14 +48,20 @@ bool findModeOnDisplay(int width, int height, int refreshHz, SDL_DisplayMode& ch
 
 bool chooseDisplayMode(const SDL_DisplayMode* modes, int count, int width, int height,
                        int refreshHz, SDL_DisplayMode& chosen) {
+    const SDL_DisplayMode* ofSize = nullptr; // the first mode of that size: the display's own rate
     for (int i = 0; i < count; ++i) {
         const SDL_DisplayMode& mode = modes[i];
         if (mode.w != width || mode.h != height) continue;
-        if (refreshHz != 0 && mode.refresh_rate != 0 && mode.refresh_rate != refreshHz) continue;
-        chosen = mode;
-        return true;
+        if (refreshHz == 0 || mode.refresh_rate == 0 || mode.refresh_rate == refreshHz) {
+            chosen = mode;
+            return true;
+        }
+        if (ofSize == nullptr) ofSize = &mode;
     }
-    return false;
+    // The rate is a preference: a 60 Hz panel still opens when 75 Hz was asked for.
+    if (ofSize == nullptr) return false;
+    chosen = *ofSize;
+    return true;
 }
 
 bool openDisplay(DisplayState& display, const char* title, int width, int height, int colourBits,

@@ -28,7 +28,9 @@ struct DisplayState {
 };
 
 // The first display mode of exactly width x height whose refresh rate is refreshHz; a request
-// of 0 Hz takes any rate, and so does a mode whose rate the display does not report (0).
+// of 0 Hz takes any rate, and so does a mode whose rate the display does not report (0). The
+// rate is a preference: without a mode at that rate, the first mode of that size. False only
+// for a size the display lacks.
 bool chooseDisplayMode(const SDL_DisplayMode* modes, int count, int width, int height,
                        int refreshHz, SDL_DisplayMode& chosen);
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The real viewer on a virtual X display: full screen in the file's mode, keys, exit codes, the
 # frame-rate line, and the start of config when there is no settings file.
-# Usage: viewer_e2e.sh <build folder>. Exit 77 (skipped) when a tool or the program is missing.
+# Usage: viewer_e2e.sh <build folder> [xvfb|dummy]. Exit 77 (skipped) when a tool or the program
+# is missing. "dummy" runs on the X.Org dummy driver with its own xorg.conf, whose modes are all
+# 60 Hz like a laptop panel's; Xvfb reports no refresh rate at all.
 set -u
 
 BUILD=$(cd "${1:?build folder}" && pwd)
+SERVER=${2:-xvfb}
 HERE=$(cd "$(dirname "$0")" && pwd)
 SKIP=77
 
@@ -14,7 +17,7 @@ program_in() { # the runnable file $2 of folder $1, or its copy inside a build f
     fi
 }
 
-for tool in Xvfb xdotool xdpyinfo import convert compare python3 timeout; do
+for tool in xdotool xdpyinfo xwininfo import convert compare python3 timeout; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit $SKIP; }
 done
 VIEWER=$(program_in "$BUILD" viewer)
@@ -34,9 +37,49 @@ trap cleanup EXIT
 trap 'exit 143' TERM INT HUP # so that a stopped test still cleans up
 
 # --- the display -------------------------------------------------------------------------------
-start_xvfb() { # Xvfb takes the first free display number itself and writes it to a file
+dummy_conf() { # 60 Hz modelines only; the driver adds a few sizes of its own, none of ours
+    cat <<'EOF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "panel"
+    HorizSync 28.0-80.0
+    VertRefresh 48.0-75.0
+    Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+    Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "panel"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1024x768" "800x600" "640x480"
+        Virtual 1024 768
+    EndSubSection
+EndSection
+EOF
+}
+
+start_xvfb() { # the server takes the first free display number itself and writes it to a file
     local n="" i
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    if [ "$SERVER" = dummy ]; then
+        dummy_conf >"$WORK/xorg.conf"
+        Xorg -noreset -nolisten tcp -config "$WORK/xorg.conf" -logfile "$WORK/xorg.log" \
+            -displayfd 3 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+    else
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    fi
     XVFB_PID=$!
     for i in $(seq 100); do
         n=""
@@ -50,8 +93,24 @@ start_xvfb() { # Xvfb takes the first free display number itself and writes it t
     done
     return 1
 }
-start_xvfb || { echo "skipped: no virtual display could be started"; exit $SKIP; }
+if [ "$SERVER" = dummy ]; then
+    command -v Xorg >/dev/null || { echo "skipped: Xorg is not installed"; exit $SKIP; }
+    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+        { echo "skipped: the X.Org dummy driver is not installed"; exit $SKIP; }
+    command -v xrandr >/dev/null || { echo "skipped: xrandr is not installed"; exit $SKIP; }
+else
+    command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed"; exit $SKIP; }
+fi
+start_xvfb || {
+    echo "skipped: no $SERVER X server could be started"
+    cat "$WORK/xvfb.log"
+    exit $SKIP
+}
 unset WAYLAND_DISPLAY
+if [ "$SERVER" = dummy ]; then
+    echo "dummy X server on $DISPLAY; its modes:"
+    xrandr | grep -E '^ +[0-9]+x[0-9]+ '
+fi
 
 # --- the runnable folder -----------------------------------------------------------------------
 MODELS=(Tournament_w_Pawn Tournament_w_Knight Tournament_w_Rook Tournament_w_Bishop
@@ -97,12 +156,27 @@ start_viewer() {
 
 viewer_window() { xdotool search --name '^3D Chess$' 2>/dev/null | head -1; }
 
-# Message boxes that could be shown wait for OK; answer them so the run goes on.
+# The message boxes on the screen, one "id caption" per line. SDL names its boxes in UTF-8,
+# which xdotool's name search does not see, so the window tree is read instead.
+boxes() {
+    xwininfo -root -children 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) "\(Error\|SHUTDOWN ERROR\|WAIT FOR CONFIG ERROR\)".*/\1 \2/p'
+}
+
+# A box waits for OK: each one is photographed once, noted in $RUN/boxes.txt with its caption and
+# geometry, and answered with Return so the run goes on.
 answer_boxes() {
-    local id
-    for id in $(xdotool search --name '^(Error|SHUTDOWN ERROR|WAIT FOR CONFIG ERROR)$' 2>/dev/null); do
+    local id caption
+    while read -r id caption; do
+        [ -n "$id" ] || continue
+        if ! grep -q "^$id " "$RUN/boxes.txt" 2>/dev/null; then
+            sleep 0.3 # let it draw its text
+            echo "$id $(xwininfo -id "$id" | awk '/-geometry/ { print $2 }') $caption" \
+                >>"$RUN/boxes.txt"
+            import -window root "$RUN/box-$id.png" 2>/dev/null
+        fi
         xdotool windowfocus "$id" key Return 2>/dev/null
-    done
+    done <<<"$(boxes)"
 }
 
 poll() { # one look at the running viewer
@@ -149,22 +223,26 @@ wait_lines() { # file, count, seconds: true once the file has at least that many
     return 1
 }
 
-# A held key acts again once its delay has run out (15 or 20 idle passes), so a toggle key is
-# tapped: down long enough for a frame or two to see it. The frame rate is not known here, so
-# the callers check the effect and tap again, each time a little longer.
-TAP_HOLDS=(0.05 0.2 0.5 1.0)
-tap() { # key, try (1..4)
-    xdotool keydown "$1"
-    sleep "${TAP_HOLDS[$(($2 - 1))]}"
-    xdotool keyup "$1"
+# A plain tap: pressed and released at once, as a quick finger does; the viewer keeps each press
+# until its key step has seen it.
+tap() { xdotool key "$1"; }
+
+quit_with_escape() { # one tap; sets RC
+    tap Escape
+    wait_exit "$1"
 }
 
-quit_with_escape() { # held until the viewer has ended (or the time is up); sets RC
-    xdotool keydown Escape
-    wait_exit "$1"
-    local result=$?
-    xdotool keyup Escape
-    return $result
+# The box of caption $1 was a window on the X server, and its part of the screen shows more than
+# a blank rectangle (its text and button); its picture is left in $RUN for a look.
+box_shown() {
+    local line geometry
+    line=$(grep -m1 " $1\$" "$RUN/boxes.txt" 2>/dev/null) || return 1
+    geometry=$(cut -d' ' -f2 <<<"$line")
+    echo "box \"$1\": window $(cut -d' ' -f1 <<<"$line"), $geometry"
+    convert "$RUN/box-$(cut -d' ' -f1 <<<"$line").png" -crop "$geometry" +repage "$RUN/box.png" || return 1
+    # E2E_PICTURES names a folder that keeps the pictures of the boxes for a look.
+    [ -n "${E2E_PICTURES:-}" ] && cp "$RUN/box.png" "$E2E_PICTURES/$SERVER-$(basename "$RUN")-box.png"
+    [ "$(convert "$RUN/box.png" -format '%k' info:)" -ge 3 ]
 }
 
 shot() { import -window root "$1"; }
@@ -202,7 +280,7 @@ LAST_SHOT=""
 key_changes_picture() { # key, picture before, pixels that must change; leaves LAST_SHOT
     local try change shot_file before=$2
     for try in 1 2 3 4; do
-        tap "$1" $try
+        tap "$1"
         sleep 0.5
         shot_file="$RUN/$1-$try.png"
         shot "$shot_file"
@@ -219,9 +297,9 @@ key_changes_picture() { # key, picture before, pixels that must change; leaves L
 case_full_run() {
     local dir stats mean colours base step
     dir=$(new_folder)
-    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    settings 1 2 1 3 >"$dir/Quelm.cfg" # config's defaults: 1024 x 768, 32 bits, 75 Hz
     start_viewer "$dir"
-    check "the window opens" wait_window 20 || return 1
+    check "the window opens with the default settings" wait_window 20 || return 1
     check "game 1 is logged" wait_lines "$dir/lastgameplayed.txt" 1 10 || return 1
     sleep 1.5
 
@@ -233,12 +311,8 @@ case_full_run() {
     check "the board and pieces are drawn (mean $mean, $colours colours)" \
         python3 -c "import sys; sys.exit(0 if $mean > 0.05 and $colours >= 6 else 1)" || return 1
 
-    local try
-    for try in 1 2 3 4; do
-        tap Return $try
-        wait_lines "$dir/lastgameplayed.txt" 2 2 && break
-    done
-    check "Enter loads game 2" wait_lines "$dir/lastgameplayed.txt" 2 1 || return 1
+    tap Return
+    check "a tap of Enter loads game 2" wait_lines "$dir/lastgameplayed.txt" 2 3 || return 1
     check "the second log line is game 2" grep -q "Game 2 of" <(sed -n 2p "$dir/lastgameplayed.txt") ||
         return 1
 
@@ -254,7 +328,7 @@ case_full_run() {
     sleep 2 # T's key delay
     check "S changes the picture" key_changes_picture s "$LAST_SHOT" "$step" || return 1
 
-    check "Escape ends the viewer" quit_with_escape 15 || return 1
+    check "a tap of Escape ends the viewer" quit_with_escape 15 || return 1
     check "Escape gives exit code 0 (got $RC)" ended_ok || return 1
     check "one frame-rate line" [ "$(grep -c '^FPS: ' "$dir/fps.txt")" -eq 1 ] || return 1
     check "the line is FPS: %f with CR LF" grep -qE $'^FPS: [0-9]+\\.[0-9]{6}\r$' "$dir/fps.txt" ||
@@ -268,8 +342,9 @@ case_missing_mode() {
     start_viewer "$dir"
     check "the viewer ends" wait_exit 15 || return 1
     check "a refused mode gives a non-zero exit code (got $RC)" ended_failed || return 1
-    check "the window message is shown" told "SHUTDOWN ERROR: AHH... It blew up creating the window!" ||
+    check "the window message is written" told "SHUTDOWN ERROR: AHH... It blew up creating the window!" ||
         return 1
+    check "the window message box is shown" box_shown "SHUTDOWN ERROR" || return 1
     check "no window appeared" no_window_seen || return 1
     check "no frame-rate line" no_fps_file || return 1
 }
@@ -282,8 +357,9 @@ case_missing_model() {
     start_viewer "$dir"
     check "the viewer ends" wait_exit 15 || return 1
     check "a missing model ends with exit code 0 (got $RC)" ended_ok || return 1
-    check "the model message is shown" told 'Error: Couldn'"'"'t load the model data\model.ms3d' ||
+    check "the model message is written" told 'Error: Couldn'"'"'t load the model data\model.ms3d' ||
         return 1
+    check "the model message box is shown" box_shown "Error" || return 1
     check "no window appeared" no_window_seen || return 1
     check "no frame-rate line" no_fps_file || return 1
 }
@@ -296,8 +372,11 @@ case_missing_game_file() {
     start_viewer "$dir"
     check "the viewer ends" wait_exit 20 || return 1
     check "no game file gives a non-zero exit code (got $RC)" ended_failed || return 1
-    check "the game-file message is shown" told "Error: Couldn't open the game file Korvana.pgn" ||
+    check "the game-file message is written" told "Error: Couldn't open the game file Korvana.pgn" ||
         return 1
+    check "the game-file message box is shown" box_shown "Error" || return 1
+    check "no game is logged" [ ! -e "$dir/lastgameplayed.txt" ] || return 1
+    check "no resume file is written" [ ! -e "$dir/Korvana.rsm" ] || return 1
     check "no frame-rate line" no_fps_file || return 1
 }
 

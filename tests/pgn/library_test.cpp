@@ -86,6 +86,9 @@ TEST_F(Library, MissingFileGivesAnEmptyPlayableLibrary) {
     record.gameNumber = 1;
     loadGame(library, record, board, 0);
     EXPECT_EQ(board.loadedSlots, 0);
+    // Nothing was loaded, so nothing says a game was played.
+    EXPECT_FALSE(std::filesystem::exists(library.logFileName));
+    EXPECT_FALSE(std::filesystem::exists(library.resumeFileName));
     resetBoard(board);
     commitAndAdvance(board);
     EXPECT_EQ(board.gameOver, 2);

@@ -137,7 +137,7 @@ struct ModeCase {
 
 class ModeChoice : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(ModeChoice, ExactSizeAndRequestedRate) {
+TEST_P(ModeChoice, ExactSizeAndTheRequestedRateWhereTheDisplayHasIt) {
     const SDL_DisplayMode modes[] = {modeOf(1280, 1024, 60), modeOf(1024, 768, 60),
                                      modeOf(1024, 768, 75), modeOf(800, 600, 0)};
     const ModeCase& c = GetParam();
@@ -150,15 +150,16 @@ TEST_P(ModeChoice, ExactSizeAndRequestedRate) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ModeChoice,
-                         testing::Values(ModeCase{"RequestedRate", 1024, 768, 75, true, 75},
-                                         ModeCase{"AnyRateTakesTheFirst", 1024, 768, 0, true, 60},
-                                         ModeCase{"RateTheDisplayLacks", 1024, 768, 85, false, 0},
-                                         ModeCase{"UnreportedRateAcceptsAny", 800, 600, 85, true,
-                                                  0},
-                                         ModeCase{"NoSuchSize", 1600, 1200, 0, false, 0},
-                                         ModeCase{"NoNearbySize", 1024, 767, 60, false, 0}),
-                         [](const testing::TestParamInfo<ModeCase>& c) { return c.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ModeChoice,
+    testing::Values(ModeCase{"RequestedRate", 1024, 768, 75, true, 75},
+                    ModeCase{"AnyRateTakesTheFirst", 1024, 768, 0, true, 60},
+                    ModeCase{"RateTheDisplayLacksTakesTheFirstOfTheSize", 1024, 768, 85, true, 60},
+                    ModeCase{"SixtyHertzOnlyPanelAskedFor75", 1280, 1024, 75, true, 60},
+                    ModeCase{"UnreportedRateAcceptsAny", 800, 600, 85, true, 0},
+                    ModeCase{"NoSuchSize", 1600, 1200, 0, false, 0},
+                    ModeCase{"NoNearbySize", 1024, 767, 60, false, 0}),
+    [](const testing::TestParamInfo<ModeCase>& c) { return c.param.name; });
 
 // A GL context from SDL's offscreen driver, for the projection itself.
 class OffscreenContext : public testing::Test {

@@ -335,6 +335,51 @@ case_full_run() {
         return 1
 }
 
+# Degrees a second the view turns: the spin angle grown between two shots from above, 6 s apart
+# (less than a turn at 30 degrees a second). A shot grabs the screen as it starts and then takes
+# its time to write the file, so the times are taken as each shot starts.
+spin_rate() { # file prefix; prints the rate
+    local t0 t1 degrees
+    t0=$(date +%s%N)
+    shot "$1-a.png"
+    sleep 6
+    t1=$(date +%s%N)
+    shot "$1-b.png"
+    degrees=$(python3 "$HERE/spin-angle.py" "$1-a.png" "$1-b.png") || return 1
+    awk -v d="$degrees" -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", d / ((b - a) / 1e9) }'
+}
+
+# The spin is counted in timer steps; the frame must not slow the timer, so the view turns as fast
+# with shadows as without, though the frames take longer.
+case_spin_rate() {
+    local dir i on off
+    dir=$(new_folder)
+    settings 1 2 1 3 >"$dir/Quelm.cfg"
+    # A game that is over after one move: from then on only the spin moves the picture.
+    printf '[Event "e"]\n[Site "s"]\n[Date "d"]\n[Round "1"]\n[White "w"]\n[Black "b"]\n[Result "1-0"]\n\n1. e4 1-0\n\n' \
+        >"$dir/Korvana.pgn"
+    start_viewer "$dir"
+    check "the window opens" wait_window 20 || return 1
+    xdotool keydown Down # tilt 90: straight from above
+    sleep 4
+    xdotool keyup Down
+    for i in 1 2 3; do # spin speed 0.3: 30 degrees a second at 1000 timer steps
+        tap Right
+        sleep 0.1
+    done
+    sleep 1
+    on=$(spin_rate "$dir/shadows") || return 1
+    tap s # half-transparent shadows to none
+    sleep 1
+    off=$(spin_rate "$dir/plain") || return 1
+    echo "spin: $on degrees a second with shadows, $off without"
+    check "the view turns ($on, $off degrees a second)" \
+        python3 -c "import sys; sys.exit(0 if $on > 5 and $off > 5 else 1)" || return 1
+    check "the spin is as fast with shadows as without ($on against $off)" \
+        python3 -c "import sys; sys.exit(0 if abs($on / $off - 1) <= 0.1 else 1)" || return 1
+    check "a tap of Escape ends the viewer" quit_with_escape 15 || return 1
+}
+
 case_missing_mode() {
     local dir
     dir=$(new_folder)
@@ -440,14 +485,16 @@ case_real_config() {
     check "exit code 0 (got $RC)" ended_ok || return 1
 }
 
-run_case() {
+run_case() { # E2E_ONLY, when set, names the one case to run
     local result
+    [ -n "${E2E_ONLY:-}" ] && [ "$1" != "$E2E_ONLY" ] && return 0
     "$1"
     result=$?
     finish_case "$1" $result
 }
 
 run_case case_full_run
+run_case case_spin_rate
 run_case case_missing_mode
 run_case case_missing_model
 run_case case_missing_game_file

@@ -30,6 +30,12 @@ struct KeyStep {
     }
     void release(int key) { keyDown[key] = 0; }
     void tap(int key) { keyPressed[key] = 1; } // down and up again between two passes
+    // Whether a key acted since the view was `before` and `restartsBefore` restarts had run.
+    bool actedSince(const ViewState& before, int restartsBefore) const {
+        return restarts != restartsBefore || view.spinSpeed != before.spinSpeed ||
+               view.spinning != before.spinning || view.tilt != before.tilt ||
+               view.shadowMode != before.shadowMode || view.showTable != before.showTable;
+    }
 };
 
 struct LimitCase {
@@ -100,23 +106,20 @@ class HeldKeyRepeat : public testing::TestWithParam<DelayCase> {};
 
 TEST_P(HeldKeyRepeat, ActsAgainAfterTheSameTimeAtAnyPassRate) {
     const DelayCase& c = GetParam();
-    for (std::int32_t gap :
-         {1, 13, 40, 90}) { // ms between passes: 1000, 75, 25, 11 passes a second
+    // Passes 1, 13, 40 and 90 ms apart: 1000, 75, 25 and 11 passes a second.
+    for (std::int32_t gap : {1, 13, 40, 90}) {
         SCOPED_TRACE(gap);
         KeyStep step;
         step.hold(c.key);
         const std::int32_t first = step.now;
         step.pass();
-        const ViewState afterFirst = step.view;
-        const int restartsAfterFirst = step.restarts;
         std::int32_t second = -1;
         for (int i = 0; i < 1000 && second < 0; ++i) {
             step.view.spinning = 1; // so that R shows
+            const ViewState before = step.view;
+            const int restartsBefore = step.restarts;
             step.passAfter(gap);
-            if (step.restarts != restartsAfterFirst ||
-                step.view.shadowMode != afterFirst.shadowMode ||
-                step.view.showTable != afterFirst.showTable || step.view.spinning == 0)
-                second = step.now;
+            if (step.actedSince(before, restartsBefore)) second = step.now;
         }
         // The first pass at or after the delay has run out.
         const std::int32_t passesToWait = (c.delayMs + gap - 1) / gap;
@@ -177,11 +180,7 @@ TEST(KeyActions, TheFirst40MsIgnoreTheWaitingKeys) {
         EXPECT_EQ(step.view.shadowMode, before.shadowMode);
         EXPECT_EQ(step.view.showTable, before.showTable);
         step.passAfter(1); // 40 ms after the start
-        bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
-                     step.view.spinning != before.spinning ||
-                     step.view.shadowMode != before.shadowMode ||
-                     step.view.showTable != before.showTable;
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(step.actedSince(before, 0));
     }
 }
 
@@ -249,11 +248,7 @@ TEST(KeyActions, ComingToRestAtZeroLeavesTheOtherKeysFree) {
         step.hold(key);
         step.hold(KEY_LEFT);
         step.passAfter(27); // the short delay of any spin step
-        bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
-                     step.view.spinning != before.spinning ||
-                     step.view.shadowMode != before.shadowMode ||
-                     step.view.showTable != before.showTable;
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(step.actedSince(before, 0));
     }
 }
 
@@ -318,11 +313,7 @@ TEST(KeyActions, ATapBetweenTwoPassesActsOnceInTheNextPass) {
         step.tap(key);
         const ViewState before = step.view;
         step.pass();
-        const bool acted = step.restarts == 1 || step.view.spinSpeed != before.spinSpeed ||
-                           step.view.tilt != before.tilt ||
-                           step.view.shadowMode != before.shadowMode ||
-                           step.view.showTable != before.showTable;
-        EXPECT_TRUE(acted);
+        EXPECT_TRUE(step.actedSince(before, 0));
         const ViewState afterTap = step.view;
         const int restartsAfterTap = step.restarts;
         step.passAfter(1000); // the key is not down: nothing more happens

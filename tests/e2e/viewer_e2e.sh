@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real viewer on a virtual X display: full screen in the file's mode, keys, exit codes, the
-# frame-rate line, and the start of config when there is no settings file.
+# The real viewer on a private X server: full screen in the file's mode, taps of the keys, the
+# spin rate with and without shadows, the message boxes (windows with their text), exit codes,
+# the frame-rate line, and the start of config when there is no settings file.
 # Usage: viewer_e2e.sh <build folder> [xvfb|dummy]. Exit 77 (skipped) when a tool or the program
 # is missing. "dummy" runs on the X.Org dummy driver with its own xorg.conf, whose modes are all
 # 60 Hz like a laptop panel's; Xvfb reports no refresh rate at all.
@@ -360,8 +361,15 @@ case_spin_rate() {
         >"$dir/Korvana.pgn"
     start_viewer "$dir"
     check "the window opens" wait_window 20 || return 1
-    xdotool keydown Down # tilt 90: straight from above
-    sleep 4
+    # Down held until the picture stops changing: tilt 90, straight from above, and the game over.
+    xdotool keydown Down
+    sleep 3
+    for i in $(seq 15); do
+        shot "$dir/tilt-a.png"
+        sleep 1
+        shot "$dir/tilt-b.png"
+        [ "$(changed_pixels "$dir/tilt-a.png" "$dir/tilt-b.png")" -lt 2000 ] && break
+    done
     xdotool keyup Down
     for i in 1 2 3; do # spin speed 0.3: 30 degrees a second at 1000 timer steps
         tap Right

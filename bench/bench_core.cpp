@@ -4,9 +4,9 @@
 
 #include "chess/board.h"
 #include "pgn/library.h"
-#include "pgn/restart.h"
 #include "playback/animation.h"
 #include "playback/playback.h"
+#include "playback/restart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // second with shadows and without, beside the timer alone, and beside frames that hold the
 // playback lock while they draw (as the frame once did).
 
-#include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/restart.h"
 #include "playback/simulate.h"
 #include "playback/timer.h"
 #include "render/offscreen.h"

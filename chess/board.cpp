@@ -2,6 +2,7 @@
 
 #include "chess/san.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -61,10 +62,16 @@ void recordCapture(BoardState& board, int16 letter) {
 }
 
 void commitAndAdvance(BoardState& board) {
-    for (int i = 0; i < SQUARE_COUNT; ++i) {
-        if (board.pending[i] == 0) continue;
-        if (board.squares[i] != EMPTY_SQUARE) recordCapture(board, board.squares[i]);
-        board.squares[i] = board.pending[i];
+    // A move changes two to four squares: eight at a time are passed over while none changes.
+    for (int row = 0; row < SQUARE_COUNT; row += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, board.pending + row, sizeof eight);
+        if (eight == 0) continue;
+        for (int i = row; i < row + 8; ++i) {
+            if (board.pending[i] == 0) continue;
+            if (board.squares[i] != EMPTY_SQUARE) recordCapture(board, board.squares[i]);
+            board.squares[i] = board.pending[i];
+        }
     }
     std::memset(board.pending, 0, sizeof board.pending);
     if (board.sideToMove == 0)

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr std::array<bool, 256> WHITE_SPACE = [] {
 // True when at least one unread byte is in the buffer afterwards.
 bool fill(InputFile& in) {
     if (in.pos < in.end) return true;
+    in.start += in.end;
     in.pos = 0;
     in.end = 0;
     if (in.handle == nullptr || !in.data) return false;
@@ -34,6 +36,7 @@ bool openInput(InputFile& in, const char* path) {
     in.handle = nullptr;
     in.pos = 0;
     in.end = 0;
+    in.start = 0;
     std::FILE* handle = std::fopen(path, "rb");
     if (handle == nullptr) return false;
     // Our own buffer does the buffering; a second copy through stdio would only cost time.
@@ -59,6 +62,7 @@ void closeInput(InputFile& in) {
     in.capacity = 0;
     in.pos = 0;
     in.end = 0;
+    in.start = 0;
 }
 
 bool fillInput(InputFile& in) {
@@ -172,5 +176,52 @@ bool readWord(InputFile& in, char* out, int maxChars, int* length) {
     }
     out[count] = '\0';
     if (length != nullptr) *length = static_cast<int>(count);
+    return true;
+}
+
+std::uint64_t inputOffset(const InputFile& in) {
+    return in.start + in.pos;
+}
+
+bool seekInput(InputFile& in, std::uint64_t offset) {
+    if (in.handle == nullptr) return false;
+    if (offset >= in.start && offset - in.start <= in.end) {
+        in.pos = static_cast<std::size_t>(offset - in.start);
+        return true;
+    }
+    in.pos = 0;
+    in.end = 0;
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+        fseeko(in.handle, static_cast<off_t>(offset), SEEK_SET) != 0)
+        return false;
+    in.start = offset;
+    return true;
+}
+
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+    FileStamp stamp;
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.mtimeNs =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+    return stamp;
+}
+
+} // namespace
+
+bool stampInput(const InputFile& in, FileStamp& stamp) {
+    struct stat info {};
+    if (in.handle == nullptr || fstat(fileno(in.handle), &info) != 0) return false;
+    stamp = stampOf(info);
+    return true;
+}
+
+bool stampPath(const char* path, FileStamp& stamp) {
+    struct stat info {};
+    if (stat(path, &info) != 0) return false;
+    stamp = stampOf(info);
     return true;
 }

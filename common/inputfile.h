@@ -2,6 +2,7 @@
 // Buffered binary reading of the game file: lines, words and white-space skips straight from a
 // large buffer, never a character at a time through stdio.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -11,6 +12,15 @@ struct InputFile {
     std::size_t capacity = 0;              // bytes of `data`
     std::size_t pos = 0;                   // next unread byte in `data`
     std::size_t end = 0;                   // bytes valid in `data`
+    std::uint64_t start = 0;               // file offset of data[0]; 0 after openInput
+};
+
+// What identifies one version of a file: a file rewritten, replaced, grown or cut changes it.
+struct FileStamp {
+    std::uint64_t size = 0;   // bytes
+    std::int64_t mtimeNs = 0; // modification time, ns since the epoch
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileStamp&) const = default;
 };
 
 // Opens for binary reading from the start, past a UTF-8 byte-order mark that begins the file,
@@ -41,3 +51,12 @@ bool skipWhiteSpace(InputFile& in);
 constexpr bool isWhiteSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// File offset of the next unread byte.
+std::uint64_t inputOffset(const InputFile& in);
+// Moves to a file offset: inside the buffer without a read, elsewhere by a seek. False when the
+// file is not open or the seek fails.
+bool seekInput(InputFile& in, std::uint64_t offset);
+// The stamp of the open file, or of the file at `path` now. False when there is none.
+bool stampInput(const InputFile& in, FileStamp& stamp);
+bool stampPath(const char* path, FileStamp& stamp);

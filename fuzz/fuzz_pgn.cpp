@@ -2,8 +2,8 @@
 // resume file) and a headless replay of it, so that every stored word is classified and resolved.
 // The work per input is bounded: at most GAME_LIMIT games, TICK_LIMIT timer steps in all.
 #include "fuzz/fuzzsupport.h"
-#include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/restart.h"
 #include "playback/simulate.h"
 
 #include <cmath>

@@ -18,6 +18,8 @@ constexpr int32 MAX_RESUME_FIELD = INT16_MAX;
 // A move-word count that does not fit 16 bits stays at the largest value that does.
 constexpr int MAX_WORD_COUNT = 32767;
 constexpr int TAG_COUNT = TAG_TEXT_COUNT;
+// The pass reports its progress about this often (bytes read).
+constexpr std::uint64_t PROGRESS_BYTES = std::uint64_t{1} << 20;
 
 // One move section: every word is classified and handed to `handle`; the section ends after
 // its result word or at the end of the file.
@@ -31,8 +33,15 @@ void readMoveSection(GameLibrary& library, BoardState& board, Handle&& handle) {
     }
 }
 
-void appendLogLine(const GameLibrary& library, const GameRecord& record) {
-    std::FILE* log = std::fopen(library.logFileName.c_str(), "ab");
+// The file for one load: opened now, or held open across loads. Null when it cannot be opened.
+std::FILE* openLogFile(const std::string& name, const char* mode, bool hold, std::FILE*& held) {
+    if (!hold) return std::fopen(name.c_str(), mode);
+    if (held == nullptr) held = std::fopen(name.c_str(), mode);
+    return held;
+}
+
+void appendLogLine(GameLibrary& library, const GameRecord& record) {
+    std::FILE* log = openLogFile(library.logFileName, "ab", library.holdLogFiles, library.heldLog);
     if (log == nullptr) return; // loading does not depend on the log
     std::fprintf(log, "GameFile:%s ", library.fileName.c_str());
     // The real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no wrap.
@@ -40,11 +49,12 @@ void appendLogLine(const GameLibrary& library, const GameRecord& record) {
                  static_cast<long long>(library.gameCount) + 1);
     for (int i = 0; i < TAG_COUNT - 1; ++i) std::fprintf(log, "%s ", record.tagTexts[i]);
     std::fprintf(log, "%s\r\n", record.tagTexts[TAG_COUNT - 1]);
-    std::fclose(log);
+    if (!library.holdLogFiles) std::fclose(log);
 }
 
-void writeResumeFile(const GameLibrary& library, const GameRecord& record) {
-    std::FILE* resume = std::fopen(library.resumeFileName.c_str(), "wb");
+void writeResumeFile(GameLibrary& library, const GameRecord& record) {
+    std::FILE* resume =
+        openLogFile(library.resumeFileName, "wb", library.holdLogFiles, library.heldResume);
     if (resume == nullptr) return;
     // Its fields are 16-bit, so larger values are written as 32767; the viewer never reads the
     // file back.
@@ -56,6 +66,10 @@ void writeResumeFile(const GameLibrary& library, const GameRecord& record) {
     const unsigned char bytes[4] = {
         static_cast<unsigned char>(count & 0xff), static_cast<unsigned char>(count >> 8),
         static_cast<unsigned char>(number & 0xff), static_cast<unsigned char>(number >> 8)};
+    if (library.holdLogFiles) {
+        std::memcpy(library.heldResumeBytes, bytes, sizeof bytes); // the last load's, at the end
+        return;
+    }
     std::fwrite(bytes, 1, sizeof bytes, resume);
     std::fclose(resume);
 }
@@ -86,28 +100,24 @@ bool isPlayable(const GameTags& tags, int plies) {
     return setUpPosition(position, tags.fen);
 }
 
-int32 countGames(GameLibrary& library, BoardState& board) {
+bool indexGames(GameLibrary& library, BoardState& board, const IndexProgress& progress) {
+    library.gameOffsets.clear();
+    library.moveCounts.clear();
+    library.playable.clear();
     library.endOfFile = 0;
-    if (!openInput(library.file, library.fileName.c_str())) return 0;
-    int32 count = 0;
-    for (;;) {
-        skipTagLines(library);
-        readMoveSection(library, board, [] {});
-        if (library.endOfFile != 0 || count == MAX_GAME_COUNT) break;
-        ++count;
-    }
-    closeInput(library.file);
-    library.endOfFile = 0;
-    return count;
-}
-
-void countMoves(GameLibrary& library, BoardState& board) {
-    const int32 lastGame = std::max<int32>(library.gameCount, 0);
-    library.moveCounts.assign(static_cast<std::size_t>(lastGame) + 1, 0);
-    library.playable.assign(static_cast<std::size_t>(lastGame) + 1, 0);
-    library.endOfFile = 0;
-    if (!openInput(library.file, library.fileName.c_str())) return;
+    const double size = static_cast<double>(library.stamp.size);
+    std::uint64_t nextReport = 0;
+    bool finished = true;
     for (int32 game = 0;; ++game) {
+        // Where the tag section starts: a load seeks here and reads what this pass read.
+        const std::uint64_t offset = inputOffset(library.file);
+        if (progress && offset >= nextReport) {
+            if (!progress(size > 0 ? std::min(1.0, static_cast<double>(offset) / size) : 1.0)) {
+                finished = false;
+                break;
+            }
+            nextReport = offset + PROGRESS_BYTES;
+        }
         skipTagLines(library);
         int words = 0;
         int plies = 0;
@@ -115,36 +125,90 @@ void countMoves(GameLibrary& library, BoardState& board) {
             ++words;
             if (board.gameOver == 0) ++plies;
         });
-        library.moveCounts[game] = static_cast<int16>(std::min(words, MAX_WORD_COUNT));
-        library.playable[game] = isPlayable(library.tags, plies) ? 1 : 0;
-        if (library.endOfFile != 0 || game == lastGame) break;
+        library.gameOffsets.push_back(offset);
+        library.moveCounts.push_back(static_cast<int16>(std::min(words, MAX_WORD_COUNT)));
+        library.playable.push_back(isPlayable(library.tags, plies) ? 1 : 0);
+        // The game that meets the end of the file is the last; it is not counted in gameCount.
+        if (library.endOfFile != 0 || game == MAX_GAME_COUNT) break;
     }
-    closeInput(library.file);
+    if (library.gameOffsets.empty()) {
+        library.gameOffsets.push_back(inputOffset(library.file));
+        library.moveCounts.push_back(0);
+        library.playable.push_back(0);
+    }
+    library.gameOffsets.shrink_to_fit();
+    library.moveCounts.shrink_to_fit();
+    library.playable.shrink_to_fit();
+    library.gameCount = static_cast<int32>(library.gameOffsets.size()) - 1;
+    library.maxMoves = *std::max_element(library.moveCounts.begin(), library.moveCounts.end());
     library.endOfFile = 0;
+    return finished;
 }
 
-bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board) {
+namespace {
+
+// Opens and indexes the file; an unreadable or stopped pass leaves one game of no words.
+void indexFile(GameLibrary& library, BoardState& board, const IndexProgress& progress) {
+    library.stopped = false;
+    library.stamp = FileStamp{};
+    library.readable = openInput(library.file, library.fileName.c_str()) &&
+                       stampInput(library.file, library.stamp);
+    if (library.readable && !indexGames(library, board, progress)) {
+        library.stopped = true;
+        library.readable = false;
+        closeInput(library.file);
+    }
+    if (!library.readable) {
+        library.gameOffsets.assign(1, 0);
+        library.moveCounts.assign(1, 0);
+        library.playable.assign(1, 0);
+        library.gameCount = 0;
+        library.maxMoves = 0;
+        library.endOfFile = 0;
+    }
+}
+
+} // namespace
+
+bool refreshLibrary(GameLibrary& library, BoardState& board) {
+    FileStamp now;
+    if (library.readable && stampPath(library.fileName.c_str(), now) && now == library.stamp)
+        return false;
+    indexFile(library, board, {});
+    // Grown only: slots past a shorter game keep what they held, as between two loads.
+    const std::size_t slots = static_cast<std::size_t>(std::max<int>(library.maxMoves, 1));
+    if (board.moveTexts.size() < slots) board.moveTexts.resize(slots, MoveSlot{});
+    if (board.moveClocks.size() < slots) board.moveClocks.resize(slots, -1);
+    return true;
+}
+
+bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board,
+                 const IndexProgress& progress) {
     library.endOfFile = 0;
     record.gameNumber = 0;
-    library.gameCount = 0;
-    library.gameCount = countGames(library, board);
-    countMoves(library, board);
-    library.maxMoves = *std::max_element(library.moveCounts.begin(), library.moveCounts.end());
+    indexFile(library, board, progress);
     // At least one slot, so that even an empty library gives the move takers a slot to refuse.
     board.moveTexts.assign(std::max<int>(library.maxMoves, 1), MoveSlot{});
     board.moveClocks.assign(board.moveTexts.size(), -1);
     board.loadedSlots = 0;
-    library.readable = openInput(library.file, library.fileName.c_str());
     return library.readable;
 }
 
 void closeLibrary(GameLibrary& library, BoardState& board) {
     closeInput(library.file);
+    if (library.heldResume != nullptr)
+        std::fwrite(library.heldResumeBytes, 1, sizeof library.heldResumeBytes, library.heldResume);
+    for (std::FILE** held : {&library.heldLog, &library.heldResume}) {
+        if (*held != nullptr) std::fclose(*held);
+        *held = nullptr;
+    }
     library.readable = false;
     library.moveCounts.clear();
     library.moveCounts.shrink_to_fit();
     library.playable.clear();
     library.playable.shrink_to_fit();
+    library.gameOffsets.clear();
+    library.gameOffsets.shrink_to_fit();
     board.moveTexts.clear();
     board.moveClocks.clear();
     board.moveClocks.shrink_to_fit();
@@ -161,15 +225,15 @@ void readTags(GameLibrary& library, GameRecord& record) {
 }
 
 void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index) {
-    library.readable = openInput(library.file, library.fileName.c_str());
+    refreshLibrary(library, board);
     library.endOfFile = 0;
     if (index > library.gameCount || index < 0) index = 0;
-    for (int32 skipped = 0; skipped < index; ++skipped) {
-        skipTagLines(library);
-        readMoveSection(library, board, [] {});
-        if (library.endOfFile != 0) break;
+    // The pass stood at this offset before the game: from here the same bytes are read as by
+    // reading all games before it.
+    if (library.readable && !seekInput(library.file, library.gameOffsets[index])) {
+        closeInput(library.file);
+        library.readable = false; // nothing is read; the next load indexes again
     }
-    library.endOfFile = 0;
     readTags(library, record);
 
     // Words past the last slot (the file changed since the scans) have no place and are

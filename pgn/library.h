@@ -1,14 +1,19 @@
 #pragma once
-// The game file: the two start-up scans, loading one game, the game log and the resume file.
+// The game file: the start-up pass that indexes it, loading one game, the game log and the resume
+// file.
 
 #include "chess/board.h"
 #include "common/inputfile.h"
 #include "pgn/gametext.h"
 
 #include <cstdint>
-
+#include <functional>
 #include <string>
 #include <vector>
+
+// Told the fraction (0 to 1) of the file's bytes the pass has read, now and then; false stops
+// the pass.
+using IndexProgress = std::function<bool(double fraction)>;
 
 // One instance, program-wide; main thread only (opened before the timer starts; loadGame runs
 // inside restartPlayback under the playback lock).
@@ -16,12 +21,23 @@ struct GameLibrary {
     std::string fileName = "Korvana.pgn";           // game file, relative to the working folder
     std::string logFileName = "lastgameplayed.txt"; // one line appended per load
     std::string resumeFileName = "Korvana.rsm";     // four bytes rewritten per load
-    InputFile file;                                 // open from openLibrary to closeLibrary
-    bool readable = false;                          // false when the game file could not be opened
+    // false: both files are opened and closed at every load. true: they stay open from the first
+    // load to closeLibrary (tools that load thousands of games); the bytes left are the same.
+    bool holdLogFiles = false;
+    std::FILE* heldLog = nullptr;          // the log while held, or null
+    std::FILE* heldResume = nullptr;       // the resume file while held, or null
+    unsigned char heldResumeBytes[4] = {}; // written into heldResume by closeLibrary
+    InputFile file;                        // open from openLibrary to closeLibrary
+    bool readable = false;                 // false when the game file could not be opened
+    bool stopped = false; // true when the progress hook stopped the pass (the library is empty)
     // 32 bits: one file may hold hundreds of thousands of games.
     int32 gameCount = 0;           // games whose result word is followed by more text
     std::vector<int16> moveCounts; // gameCount + 1 entries: words of each move section
-    int16 maxMoves = 0;            // largest entry of moveCounts
+    // gameCount + 1 entries: file offset in bytes where each game's tag section starts, so a
+    // load reads one game. 64-bit: files over 4 GB.
+    std::vector<std::uint64_t> gameOffsets;
+    FileStamp stamp;    // the file as the pass found it; another stamp at a load re-indexes
+    int16 maxMoves = 0; // largest entry of moveCounts
     // gameCount + 1 entries: 1 for a game the board can play (standard chess, a readable set-up
     // position if any, at least one move), 0 for one that is passed over.
     std::vector<std::uint8_t> playable;
@@ -40,13 +56,18 @@ struct GameRecord {
     GameTags tags;                                 // how the loaded game is to be played
 };
 
-// Scans the file, sizes board.moveTexts and opens the file. False when the file cannot be opened
-// (the library is then empty: one game of no words).
-bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board);
+// Opens the file, indexes it in one pass and sizes board.moveTexts. False when the file cannot
+// be opened or `progress` stopped the pass (the library is then empty: one game of no words).
+bool openLibrary(GameLibrary& library, GameRecord& record, BoardState& board,
+                 const IndexProgress& progress = {});
 void closeLibrary(GameLibrary& library, BoardState& board);
 
-int32 countGames(GameLibrary& library, BoardState& board);
-void countMoves(GameLibrary& library, BoardState& board);
+// The pass, from where library.file stands: each game's offset and word count, gameCount and
+// maxMoves. False when `progress` stopped it (the index then holds what was read).
+bool indexGames(GameLibrary& library, BoardState& board, const IndexProgress& progress = {});
+// Indexes the file again when it is no longer the one the pass read (or could not read).
+// True when it did.
+bool refreshLibrary(GameLibrary& library, BoardState& board);
 
 // Reads a tag section into library.tags.
 void skipTagLines(GameLibrary& library);

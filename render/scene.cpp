@@ -3,8 +3,8 @@
 #include "render/scene.h"
 
 #include "pgn/library.h"
-#include "pgn/restart.h"
 #include "playback/clock.h"
+#include "playback/restart.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

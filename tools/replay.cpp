@@ -2,8 +2,8 @@
 // the number of half-moves, the final position and the captured pieces.
 
 #include "chess/fen.h"
-#include "pgn/restart.h"
 #include "playback/playback.h"
+#include "playback/restart.h"
 #include "playback/simulate.h"
 
 #include <cstdio>
@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr std::int32_t MOTION_STEP_MS = 10;
+// Longer than any move takes (ten seconds at the slowest), so every motion step lands its piece:
+// the landings, and so the boards, are those of 1 ms steps, at a few steps a move.
+constexpr std::int32_t MOTION_STEP_MS = 60000;
 
 std::string capturedList(const int16* letters, int16 count) {
     std::string list;
@@ -35,8 +37,6 @@ bool playToEnd(Playback& playback, int& plies) {
     plies = 0;
     const long landingLimit = static_cast<long>(playback.board.moveTexts.size()) + 2;
     while (playback.board.gameOver == 0) {
-        // 10 ms steps (a busy machine's timer) land every move as 1 ms steps do, at a tenth of
-        // the work.
         if (simulatedStep(playback, MOTION_STEP_MS) && ++plies > landingLimit) return false;
     }
     return true;
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     auto playback = std::make_unique<Playback>();
     playback->library.fileName = argc > 1 ? argv[1] : "Korvana.pgn";
     playback->clock.manual = true;
+    // Thousands of loads: the log and the resume file stay open instead of being opened per game.
+    playback->library.holdLogFiles = true;
 
     const std::string& name = playback->library.fileName;
     if (!readable(name) || !openLibrary(playback->library, playback->record, playback->board)) {

@@ -2,9 +2,9 @@
 // Plays a game of the game file through the playback code to a given half-move, optionally with
 // the next piece part of the way along its path, then draws the frame as the viewer would.
 
-#include "pgn/restart.h"
 #include "playback/animation.h"
 #include "playback/clock.h"
+#include "playback/restart.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
 
@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,7 +83,7 @@ bool parseArguments(int argc, char** argv, Options& o) {
             ok = value != nullptr && *value != '\0';
             if (ok) o.pgn = value;
         } else if (arg == "--game") {
-            ok = parseLong(value, 1, 32767, o.game);
+            ok = parseLong(value, 1, INT32_MAX, o.game);
         } else if (arg == "--ply") {
             ok = parseLong(value, 0, 1000000, o.ply);
         } else if (arg == "--size") {
@@ -222,7 +223,14 @@ int main(int argc, char** argv) {
     }
     {
         std::lock_guard<std::mutex> hold(p.lock);
-        for (long g = 1; g < o.game; ++g) restartPlayback(p);
+        // Straight to the game that many Enter presses would reach, counting on from the first
+        // past the last: one load, wherever the game lies in the file.
+        const long long games = static_cast<long long>(p.library.gameCount) + 1;
+        const long long wanted = (o.game - 1) % games; // 0-based
+        if (wanted != 0) {
+            p.record.gameNumber = static_cast<int32>(wanted); // the restart takes the next one
+            restartPlayback(p);
+        }
         playTo(p, o.ply);
         if (o.flight >= 0) flyTo(p, o.flight);
 

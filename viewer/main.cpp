@@ -4,9 +4,9 @@
 
 #include "common/commandline.h"
 #include "pgn/library.h"
-#include "pgn/nextgame.h"
-#include "pgn/restart.h"
+#include "playback/nextgame.h"
 #include "playback/playback.h"
+#include "playback/restart.h"
 #include "playback/timer.h"
 #include "render/model.h"
 #include "render/scene.h"

@@ -1,5 +1,5 @@
 #include "pgn/library.h"
-#include "pgn/restart.h"
+#include "playback/restart.h"
 #include "tests/pgn/pgnfiles.h"
 
 #include <gtest/gtest.h>

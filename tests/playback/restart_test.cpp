@@ -1,6 +1,6 @@
-#include "pgn/restart.h"
+#include "playback/restart.h"
 
-#include "pgn/nextgame.h"
+#include "playback/nextgame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The scene on a real GL context with box models: set-up state, where each thing is drawn, the
 // three shadow styles, the hidden table, the piece in flight, the captured rows and the clock.
 
-#include "pgn/restart.h"
+#include "playback/restart.h"
 #include "tests/render/scene_support.h"
 
 #include <chrono>

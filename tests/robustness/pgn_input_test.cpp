@@ -2,7 +2,7 @@
 // hang, and a well-formed game after the bad part must still play exactly as written.
 #include "support.h"
 
-#include "pgn/restart.h"
+#include "playback/restart.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +283,7 @@ TEST(GameFileInput, FewTagsAndClockCommentsPlayTheirOwnGame) {
     EXPECT_EQ(second.finalPlacement, KNOWN_FINAL);
 }
 
-// The file is read again at every restart; it may have changed since the scans.
+// The file may have changed since the pass; a restart then indexes it again.
 TEST(GameFileInput, FileChangedWhileTheViewerRuns) {
     ScratchDir dir;
     const std::string path = dir.file("games.pgn");
@@ -291,13 +291,14 @@ TEST(GameFileInput, FileChangedWhileTheViewerRuns) {
     auto playback = openGames(dir, path);
     ASSERT_EQ(playback->library.maxMoves, KNOWN_PLIES + 1);
 
-    // Longer than every slot: cut at the last slot.
+    // Longer than every slot the pass made: the new pass makes room, and it plays whole.
     std::string longer = sevenTags("Longer", "1-0") + "\n";
     for (int i = 0; i < 50; ++i) longer += "Nf3 Nf6 Ng1 Ng8 ";
     writeBytes(path, longer + "1-0\n");
     PlayedGame game = playNextGame(*playback, 50'000'000, 10);
     EXPECT_TRUE(game.ended);
-    EXPECT_EQ(game.plies, KNOWN_PLIES + 1);
+    EXPECT_EQ(game.plies, 200);
+    EXPECT_EQ(game.finalPlacement, START_PLACEMENT);
 
     // Gone: the start position, no moves.
     std::remove(path.c_str());

@@ -3,8 +3,8 @@
 #include "support.h"
 
 #include "chess/fen.h"
-#include "pgn/restart.h"
 #include "playback/clock.h"
+#include "playback/restart.h"
 
 #include <gtest/gtest.h>
 

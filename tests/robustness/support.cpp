@@ -1,7 +1,7 @@
 #include "support.h"
 
 #include "chess/fen.h"
-#include "pgn/restart.h"
+#include "playback/restart.h"
 #include "playback/simulate.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and Enter held down while the timer runs. The TSan build runs these.
 #include "support.h"
 
-#include "pgn/restart.h"
+#include "playback/restart.h"
 #include "playback/timer.h"
 
 #include <gtest/gtest.h>

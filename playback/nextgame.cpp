@@ -1,6 +1,6 @@
-#include "pgn/nextgame.h"
+#include "playback/nextgame.h"
 
-#include "pgn/restart.h"
+#include "playback/restart.h"
 
 bool nextGameDue(NextGameTimer& timer, bool gameOver, int32 now) {
     if (timer.waitMs < 0 || !gameOver) {

@@ -1,4 +1,4 @@
-#include "pgn/restart.h"
+#include "playback/restart.h"
 
 #include "chess/fen.h"
 
@@ -17,6 +17,8 @@ bool playable(const GameLibrary& library, int32 gameNumber) {
 } // namespace
 
 void selectNextGame(GameLibrary& library, GameRecord& record, BoardState& board) {
+    // A file changed since the pass is indexed again first, so the numbers count its games now.
+    refreshLibrary(library, board);
     // Games the board cannot play are passed over; when none is playable the next one is
     // loaded all the same (it shows its start and stops).
     int32 next = followingGame(library, record.gameNumber);

@@ -61,8 +61,9 @@ void drawHands(SceneModels& models, float millis, float minutes) {
 
 } // namespace
 
-bool setUpScene(Playback& playback, SceneModels& models) {
-    openLibrary(playback.library, playback.record, playback.board);
+bool setUpScene(Playback& playback, SceneModels& models, const IndexProgress& progress) {
+    openLibrary(playback.library, playback.record, playback.board, progress);
+    if (playback.library.stopped) return true; // the program is on its way out
     // The first restart takes the game after this one, wrapping to game 1 past the end.
     playback.record.gameNumber = playback.library.firstGame - 1;
 

@@ -9,8 +9,9 @@
 // by default), sets the animation constants and the start view, restarts playback with game
 // library.firstGame (taking playback.lock for that; the caller must not hold it), makes every
 // model's textures (under models.dataRoot) and display lists and sets the GL state the frame
-// relies on. Always true.
-bool setUpScene(Playback& playback, SceneModels& models);
+// relies on. `progress` hears from the pass; when it stops the pass, nothing else is set up
+// (library.stopped). Always true.
+bool setUpScene(Playback& playback, SceneModels& models, const IndexProgress& progress = {});
 
 // What one frame draws, copied from the shared records under the playback lock so that the frame
 // is drawn without it and the 1 ms timer keeps its pace however long drawing takes. A local of

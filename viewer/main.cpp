@@ -9,6 +9,7 @@
 #include "playback/restart.h"
 #include "playback/timer.h"
 #include "render/model.h"
+#include "render/progress.h"
 #include "render/scene.h"
 #include "viewer/display.h"
 #include "viewer/frameloop.h"
@@ -26,6 +27,22 @@
 #include <memory>
 #include <mutex>
 #include <string>
+
+namespace {
+
+// Escape or a close request while the start-up pass runs. The events are taken: keys pressed
+// meanwhile do not act once playback starts.
+bool quitDuringPass() {
+    SDL_Event event;
+    bool quit = false;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) quit = true;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit = true;
+    }
+    return quit;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     ViewerOptions options;
@@ -57,12 +74,27 @@ int main(int argc, char** argv) {
     }
 
     DisplayState display;
+    // A long pass over the game file shows how far it has got, and Escape ends the program.
+    ProgressBar bar;
+    const IndexProgress progress = [&](double fraction) {
+        if (progressDue(bar, playback->clock, fraction)) {
+            drawProgressBar(display.viewWidth, display.viewHeight, fraction);
+            presentFrame(display);
+        }
+        return !quitDuringPass();
+    };
     display.windowed = options.windowed;
     startDisplay(display, "3D Chess", configPath.c_str(),
-                 [&] { return setUpScene(*playback, *models); });
+                 [&] { return setUpScene(*playback, *models, progress); });
     if (!display.window) {
         SDL_Quit();
         return 1;
+    }
+    if (playback->library.stopped) {
+        closeDisplay(display);
+        closeLibrary(playback->library, playback->board);
+        SDL_Quit();
+        return 0;
     }
     if (!playback->library.readable) {
         // Nothing to replay: say so with the desktop back.

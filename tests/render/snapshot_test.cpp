@@ -96,12 +96,26 @@ class SnapshotCommand : public ::testing::Test {
 };
 
 TEST_F(SnapshotCommand, BadArgumentsExitWithTwo) {
-    for (const char* args :
-         {"", "--shadow 3 a.png", "--shadow a.png", "--table 2 a.png", "--size 800 a.png",
-          "--size 10x10 a.png", "--size 800x600x2 a.png", "--tilt 91 a.png", "--distance 0 a.png",
-          "--height -1 a.png", "--spin 400 a.png", "--flight 1.5 a.png", "--flight x a.png",
-          "--game 0 a.png", "--ply -1 a.png", "--frobnicate a.png", "a.png b.png", "--pgn",
-          "--ply 3"}) {
+    for (const char* args : {"",
+                             "--shadow 3 a.png",
+                             "--shadow a.png",
+                             "--table 2 a.png",
+                             "--size 800 a.png",
+                             "--size 10x10 a.png",
+                             "--size 800x600x2 a.png",
+                             "--tilt 91 a.png",
+                             "--distance 0 a.png",
+                             "--height -1 a.png",
+                             "--spin 400 a.png",
+                             "--flight 1.5 a.png",
+                             "--flight x a.png",
+                             "--game 0 a.png",
+                             "--game 2147483648 a.png",
+                             "--ply -1 a.png",
+                             "--frobnicate a.png",
+                             "a.png b.png",
+                             "--pgn",
+                             "--ply 3"}) {
         EXPECT_EQ(run(args), 2) << args;
     }
     EXPECT_FALSE(std::filesystem::exists(folder->dir / "a.png"));
@@ -136,6 +150,22 @@ TEST_F(SnapshotCommand, PliesMovesAndPiecesInFlight) {
     EXPECT_EQ(picture("--size 160x120 --ply 4 --flight 0.5"), end);
     // Another game of the file.
     EXPECT_FALSE(picture("--size 160x120 --game 2 --ply 1") == one);
+}
+
+// Game numbers past 16 bits, and past the last game counted on from the first as Enter does.
+TEST_F(SnapshotCommand, AnyGameOfALargeFile) {
+    constexpr int GAMES = 40000;
+    std::string many;
+    for (int i = 1; i < GAMES; ++i) many += "[a]\n[b]\n[c]\n[d]\n[e]\n[f]\n[g]\n\n1. a4 1-0\n";
+    const std::string last = sevenTags("last", "1-0") + "\n1. e4 d5 2. exd5 1-0\n";
+    folder->write("many.pgn", many + last);
+    folder->write("last.pgn", last);
+    const Png wanted = picture("--size 160x120 --ply 3 --pgn last.pgn");
+    EXPECT_EQ(picture("--size 160x120 --ply 3 --pgn many.pgn --game 40000"), wanted);
+    EXPECT_FALSE(picture("--size 160x120 --ply 3 --pgn many.pgn --game 39999") == wanted);
+    EXPECT_EQ(picture("--size 160x120 --ply 3 --pgn many.pgn --game 80000"), wanted);
+    EXPECT_EQ(picture("--size 160x120 --ply 3 --pgn many.pgn --game 2147483647"),
+              picture("--size 160x120 --ply 3 --pgn many.pgn --game 3647"));
 }
 
 TEST_F(SnapshotCommand, ViewOptionsChangeThePicture) {

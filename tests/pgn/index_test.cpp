@@ -1,0 +1,195 @@
+// The start-up pass's index: where each game starts, whatever the line ends; a load that seeks
+// there reads what reading every game before it would; a file changed since the pass is indexed
+// again; offsets past 4 GiB.
+
+#include "pgn/library.h"
+#include "playback/restart.h"
+#include "tests/pgn/pgnfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Seven tag lines, a blank line and the moves, every line ended by `eol`.
+std::string gameWith(const std::string& eol, int number, const std::string& moves) {
+    std::string text;
+    for (const char* tag : {"Event \"G", "Site \"s", "Date \"d", "Round \"r", "White \"w",
+                            "Black \"b", "Result \"1-0"}) {
+        text += "[" + std::string(tag);
+        if (std::string(tag) == "Event \"G") text += std::to_string(number);
+        text += "\"]" + eol;
+    }
+    return text + eol + moves + eol + eol;
+}
+
+// Byte offsets of every "[Event " in the file: where the games start.
+std::vector<std::uint64_t> eventOffsets(const std::string& file) {
+    std::vector<std::uint64_t> offsets;
+    for (std::size_t at = file.find("[Event "); at != std::string::npos;
+         at = file.find("[Event ", at + 1))
+        offsets.push_back(at);
+    return offsets;
+}
+
+struct LayoutCase {
+    const char* name;
+    std::string bom;
+    std::string eol;
+    std::string longLine; // put into the second game's moves
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Offsets : public pgnfiles::PgnFolder, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(Offsets, EveryGameStartsAtItsTagSectionAndLoadsFromThere) {
+    const LayoutCase& c = GetParam();
+    std::string file = c.bom;
+    file += gameWith(c.eol, 1, "1. e4 e5 1-0");
+    file += gameWith(c.eol, 2, "1. d4" + c.longLine + " d5 2. c4 1-0");
+    file += gameWith(c.eol, 3, "1. Nf3 1-0");
+    file += gameWith(c.eol, 4, "1. c4 c5 1-0");
+    writeGameFile(file);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    EXPECT_EQ(library.gameOffsets, eventOffsets(file));
+    EXPECT_EQ(library.moveCounts, (std::vector<int16>{3, 4, 2, 3}));
+
+    // Last to first, so no load finds the file where the one before left it.
+    const char* firstMoves[] = {"e4", "d4", "Nf3", "c4"};
+    for (int index = 3; index >= 0; --index) {
+        loadGame(library, record, board, index);
+        EXPECT_EQ(record.tagTexts[0], "Event \"G" + std::to_string(index + 1) + "\"");
+        EXPECT_STREQ(board.moveTexts[0].data(), firstMoves[index]);
+        EXPECT_STREQ(board.moveTexts[board.loadedSlots - 1].data(), "1-0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Offsets,
+    testing::Values(LayoutCase{"LineFeeds", "", "\n", ""},
+                    LayoutCase{"CarriageReturnLineFeeds", "", "\r\n", ""},
+                    LayoutCase{"CarriageReturnsAlone", "", "\r", ""},
+                    LayoutCase{"ByteOrderMark", "\xEF\xBB\xBF", "\n", ""},
+                    LayoutCase{"ByteOrderMarkAndCarriageReturns", "\xEF\xBB\xBF", "\r\n", ""},
+                    // Longer than the read buffer: the next games start past a refill.
+                    LayoutCase{"LongLine", "", "\n", std::string(1'500'000, ' ')},
+                    LayoutCase{"LongLineCarriageReturns", "", "\r", std::string(2'100'000, '\t')}),
+    [](const testing::TestParamInfo<LayoutCase>& layout) {
+        return std::string(layout.param.name);
+    });
+
+class Changed : public pgnfiles::PgnFolder {
+  protected:
+    // Sets the file's modification time, so a rewrite can keep or change it at will.
+    void setModified(std::int64_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, library.fileName.c_str(), times, 0), 0);
+    }
+    std::string firstFile = gameWith("\n", 1, "1. e4 1-0") + gameWith("\n", 2, "1. d4 1-0");
+};
+
+TEST_F(Changed, SameSizeNewTimeIsIndexedAgain) {
+    writeGameFile(firstFile);
+    setModified(1'000'000);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    // As long, other games: the old offsets would land in the middle of a tag line.
+    std::string second = gameWith("\n", 7, "1. c4 c5 1-0") + gameWith("\n", 8, "1-0");
+    second += std::string(firstFile.size() - second.size(), '\n');
+    writeGameFile(second);
+    setModified(1'000'001);
+    record.gameNumber = 1;
+    selectNextGame(library, record, board);
+    EXPECT_EQ(library.gameOffsets, eventOffsets(second));
+    EXPECT_EQ(record.gameNumber, 2);
+    EXPECT_STREQ(record.tagTexts[0], "Event \"G8\"");
+    EXPECT_STREQ(board.moveTexts[0].data(), "1-0");
+}
+
+TEST_F(Changed, ReplacedByAnotherFileOfTheSameSizeAndTimeIsIndexedAgain) {
+    writeGameFile(firstFile);
+    setModified(1'000'000);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    const std::string other = library.fileName + ".new";
+    std::string second = gameWith("\n", 5, "1. b3 1-0") + gameWith("\n", 6, "1. g3 1-0");
+    ASSERT_EQ(second.size(), firstFile.size());
+    writeFile(other, "x" + second.substr(1)); // a first byte that no offset shows
+    ASSERT_EQ(std::rename(other.c_str(), library.fileName.c_str()), 0);
+    setModified(1'000'000);
+    loadGame(library, record, board, 1);
+    EXPECT_EQ(library.gameOffsets, (std::vector<std::uint64_t>{0, second.find("[Event", 1)}));
+    EXPECT_STREQ(record.tagTexts[0], "Event \"G6\"");
+    EXPECT_STREQ(board.moveTexts[0].data(), "g3");
+}
+
+TEST_F(Changed, GrownFileCountsItsNewGames) {
+    writeGameFile(firstFile);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    ASSERT_EQ(library.gameCount, 1);
+    writeGameFile(firstFile + gameWith("\n", 3, "1. f4 e5 2. fxe5 1-0"));
+    record.gameNumber = 2;
+    selectNextGame(library, record, board);
+    EXPECT_EQ(library.gameCount, 2);
+    EXPECT_EQ(record.gameNumber, 3); // not back to the first: the file holds a third game now
+    EXPECT_STREQ(board.moveTexts[2].data(), "fe5");
+    EXPECT_NE(readFile(library.logFileName).find("Game 3 of 3 Event \"G3\""), std::string::npos);
+}
+
+TEST_F(Changed, UnchangedFileIsNotReadAgain) {
+    writeGameFile(firstFile);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    EXPECT_FALSE(refreshLibrary(library, board));
+    loadGame(library, record, board, 1);
+    EXPECT_FALSE(refreshLibrary(library, board));
+    std::remove(library.fileName.c_str());
+    EXPECT_TRUE(refreshLibrary(library, board));
+    EXPECT_FALSE(library.readable);
+    EXPECT_EQ(library.gameCount, 0);
+}
+
+// Offsets past 4 GiB without 4 GiB of disk: the games sit behind a hole of a sparse file, and
+// the pass starts where they begin, as it starts past a byte-order mark.
+TEST_F(Changed, OffsetsPastFourGibibytes) {
+    constexpr std::uint64_t SHIFT = (std::uint64_t{1} << 32) + 12345;
+    const std::string games = gameWith("\n", 1, "1. e4 e5 1-0") +
+                              gameWith("\r\n", 2, "1. d4 d5 2. c4 1-0") +
+                              gameWith("\n", 3, "1. Nf3 1-0");
+    const int fd = ::open(library.fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const bool written = pwrite(fd, games.data(), games.size(), static_cast<off_t>(SHIFT)) ==
+                         static_cast<ssize_t>(games.size());
+    ::close(fd);
+    ASSERT_TRUE(written) << "no sparse file of 4 GiB here";
+
+    ASSERT_TRUE(openInput(library.file, library.fileName.c_str()));
+    ASSERT_TRUE(stampInput(library.file, library.stamp));
+    EXPECT_EQ(library.stamp.size, SHIFT + games.size());
+    ASSERT_TRUE(seekInput(library.file, SHIFT));
+    library.readable = true;
+    ASSERT_TRUE(indexGames(library, board));
+    board.moveTexts.assign(library.maxMoves, MoveSlot{});
+    std::vector<std::uint64_t> expected;
+    for (std::uint64_t at : eventOffsets(games)) expected.push_back(SHIFT + at);
+    EXPECT_EQ(library.gameOffsets, expected);
+
+    for (int index = 2; index >= 0; --index) {
+        loadGame(library, record, board, index);
+        EXPECT_EQ(record.tagTexts[0], "Event \"G" + std::to_string(index + 1) + "\"");
+    }
+    EXPECT_STREQ(board.moveTexts[0].data(), "e4");
+    loadGame(library, record, board, 1);
+    EXPECT_STREQ(board.moveTexts[2].data(), "c4");
+    EXPECT_EQ(inputOffset(library.file), expected[2]); // where the next game starts
+}
+
+} // namespace

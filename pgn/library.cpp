@@ -224,8 +224,9 @@ void readTags(GameLibrary& library, GameRecord& record) {
     writeResumeFile(library, record);
 }
 
-void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index) {
-    refreshLibrary(library, board);
+void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index,
+              bool refreshed) {
+    if (!refreshed) refreshLibrary(library, board);
     library.endOfFile = 0;
     if (index > library.gameCount || index < 0) index = 0;
     // The pass stood at this offset before the game: from here the same bytes are read as by

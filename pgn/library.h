@@ -79,6 +79,8 @@ bool readMoveWord(GameLibrary& library, BoardState& board);
 bool isPlayable(const GameTags& tags, int plies);
 
 // Reads game `index` into the move slots and the tags, then logs it and writes the resume file.
-// A game file that cannot be opened loads nothing and writes neither.
-void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index);
+// A game file that cannot be opened loads nothing and writes neither. Indexes the file again
+// first when it has changed (refreshLibrary), unless the caller has just done so (`refreshed`).
+void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index,
+              bool refreshed = false);
 void readTags(GameLibrary& library, GameRecord& record);

@@ -51,6 +51,15 @@ void switchClockSide(BoardState& board) {
     board.whiteRunning = board.moverIsWhite != 1 ? 1 : 0;
 }
 
+void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock) {
+    animation.velocityX = animation.velocityZ = 0;
+    animation.hopMs = 0;
+    animation.settleMs = 400;
+    switchClockSide(board);
+    takeRecordedClock(board);
+    beginMoveAnimation(board, animation, clock);
+}
+
 void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
                   const MilliClock& clock) {
     spinView(view);
@@ -98,13 +107,6 @@ void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
         a.liftStep = static_cast<float>(a.liftStep * 1.11);
     }
 
-    if (landed) {
-        a.velocityX = a.velocityZ = 0;
-        a.hopMs = 0;
-        a.settleMs = 400;
-        switchClockSide(board);
-        takeRecordedClock(board);
-        beginMoveAnimation(board, animation, clock);
-    }
+    if (landed) landPiece(board, animation, clock);
     a.lastStep = millisNow(clock);
 }

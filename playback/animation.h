@@ -34,6 +34,9 @@ void beginMoveAnimation(BoardState& board, PieceAnimation& animation, const Mill
 // Sets the animation up for the move the board holds (origin, target, speed); no commit.
 void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const MilliClock& clock);
 void switchClockSide(BoardState& board);
+// The piece in flight is down: the clock faces change over and, after a 400 ms pause, the next
+// move begins. What a timer step does when the piece arrives.
+void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock);
 // One timer step; the caller holds the playback lock.
 void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
                   const MilliClock& clock);

@@ -26,7 +26,7 @@ void selectNextGame(GameLibrary& library, GameRecord& record, BoardState& board)
         next = followingGame(library, next);
     if (!playable(library, next)) next = followingGame(library, record.gameNumber);
     record.gameNumber = next;
-    loadGame(library, record, board, next - 1);
+    loadGame(library, record, board, next - 1, true);
 }
 
 void restartPlayback(Playback& playback) {

@@ -2,19 +2,15 @@
 // the number of half-moves, the final position and the captured pieces.
 
 #include "chess/fen.h"
+#include "playback/animation.h"
 #include "playback/playback.h"
 #include "playback/restart.h"
-#include "playback/simulate.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 namespace {
-
-// Longer than any move takes (ten seconds at the slowest), so every motion step lands its piece:
-// the landings, and so the boards, are those of 1 ms steps, at a few steps a move.
-constexpr std::int32_t MOTION_STEP_MS = 60000;
 
 std::string capturedList(const int16* letters, int16 count) {
     std::string list;
@@ -31,13 +27,18 @@ bool readable(const std::string& name) {
     return ok;
 }
 
-// Plays the loaded game to its result; the number of landings is the number of half-moves.
-// False when the game does not end within one landing per stored word.
+// Plays the loaded game to its result, landing each move at once as the timer step does when the
+// piece arrives: the boards are those of the viewer's playback. The number of landings that
+// hand the move to the other side is the number of half-moves. False when the game does not end
+// within one landing per stored word.
 bool playToEnd(Playback& playback, int& plies) {
     plies = 0;
     const long landingLimit = static_cast<long>(playback.board.moveTexts.size()) + 2;
-    while (playback.board.gameOver == 0) {
-        if (simulatedStep(playback, MOTION_STEP_MS) && ++plies > landingLimit) return false;
+    for (long landings = 0; playback.board.gameOver == 0; ++landings) {
+        if (landings > landingLimit) return false;
+        const int16 side = playback.board.sideToMove;
+        landPiece(playback.board, playback.animation, playback.clock);
+        if (playback.board.sideToMove != side) ++plies;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,16 +43,23 @@ long long consumedBytes(const InputFile& in) {
 }
 
 void openLibraryOnBigFile(benchmark::State& state) {
+    double indexBytes = 0, games = 0;
     for (auto _ : state) {
         auto playback = quietPlayback(envOr("BENCH_PGN", "Korvana.pgn"));
         benchmark::DoNotOptimize(openLibrary(playback->library, playback->record, playback->board));
+        const GameLibrary& library = playback->library;
+        // What the index holds on the heap: an offset and a word count per game.
+        indexBytes = static_cast<double>(library.gameOffsets.capacity() * sizeof(std::uint64_t) +
+                                         library.moveCounts.capacity() * sizeof(int16));
+        games = library.gameCount + 1.0;
         closeLibrary(playback->library, playback->board);
     }
+    state.counters["indexBytesPerGame"] = games > 0 ? indexBytes / games : 0;
 }
 BENCHMARK(openLibraryOnBigFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Enter on the last game: the file is read from its start up to the end of that game. The
-// counters say how far that is, since the scans number at most 32767 games.
+// Enter on the last game: one seek to its offset and one game read. The counters say how far
+// into the file that is.
 void loadLastGame(benchmark::State& state) {
     auto playback = quietPlayback(envOr("BENCH_PGN", "Korvana.pgn"));
     GameLibrary& library = playback->library;
@@ -66,6 +74,22 @@ void loadLastGame(benchmark::State& state) {
     closeLibrary(library, playback->board);
 }
 BENCHMARK(loadLastGame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Enter on the first game after the last: the same cost, wherever the game lies.
+void loadFirstGame(benchmark::State& state) {
+    auto playback = quietPlayback(envOr("BENCH_PGN", "Korvana.pgn"));
+    GameLibrary& library = playback->library;
+    openLibrary(library, playback->record, playback->board);
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadGame(library, playback->record, playback->board, library.gameCount);
+        state.ResumeTiming();
+        loadGame(library, playback->record, playback->board, 0);
+        benchmark::DoNotOptimize(playback->board.moveTexts.data());
+    }
+    closeLibrary(library, playback->board);
+}
+BENCHMARK(loadFirstGame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // In the middle of a straight move that never arrives: every step moves and lifts the piece.
 std::unique_ptr<Playback> midFlight() {

@@ -189,12 +189,16 @@ bool seekInput(InputFile& in, std::uint64_t offset) {
         in.pos = static_cast<std::size_t>(offset - in.start);
         return true;
     }
+    // The byte before comes along, as when the offset was reached by reading: a reader may look
+    // back at it (is this the start of a line?).
+    const std::uint64_t from = offset > 0 ? offset - 1 : 0;
     in.pos = 0;
     in.end = 0;
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
-        fseeko(in.handle, static_cast<off_t>(offset), SEEK_SET) != 0)
+    if (from > static_cast<std::uint64_t>(INT64_MAX) ||
+        fseeko(in.handle, static_cast<off_t>(from), SEEK_SET) != 0)
         return false;
-    in.start = offset;
+    in.start = from;
+    if (from < offset && fill(in)) in.pos = 1;
     return true;
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-// Escape or a close request while the start-up pass runs. The events are taken: keys pressed
+// Escape or a close request while the progress bar shows. The events are taken: keys pressed
 // meanwhile do not act once playback starts.
 bool quitDuringPass() {
     SDL_Event event;
@@ -76,11 +76,11 @@ int main(int argc, char** argv) {
     DisplayState display;
     // A long pass over the game file shows how far it has got, and Escape ends the program.
     ProgressBar bar;
+    // A quick pass leaves the events to the frame loop, which then acts on them as ever.
     const IndexProgress progress = [&](double fraction) {
-        if (progressDue(bar, playback->clock, fraction)) {
-            drawProgressBar(display.viewWidth, display.viewHeight, fraction);
-            presentFrame(display);
-        }
+        if (!progressDue(bar, playback->clock, fraction)) return true;
+        drawProgressBar(display.viewWidth, display.viewHeight, fraction);
+        presentFrame(display);
         return !quitDuringPass();
     };
     display.windowed = options.windowed;

@@ -157,6 +157,34 @@ TEST_F(Changed, UnchangedFileIsNotReadAgain) {
     EXPECT_EQ(library.gameCount, 0);
 }
 
+// Cut while the pass reads it: the pass ends where the file now ends, and the next load finds
+// another size and indexes the file as it is.
+TEST_F(Changed, FileCutDuringThePass) {
+    std::string file;
+    for (int i = 1; file.size() < 3'000'000; ++i) file += gameWith("\n", i, "1. e4 e5 2. Nf3 1-0");
+    writeGameFile(file);
+    const std::size_t cut = file.find("[Event", 1'500'000) + 40; // inside a tag section
+    const std::string kept = file.substr(0, cut);
+    int reports = 0;
+    ASSERT_TRUE(openLibrary(library, record, board, [&](double) {
+        if (++reports == 2) {
+            EXPECT_EQ(truncate(library.fileName.c_str(), cut), 0);
+        }
+        return true;
+    }));
+    EXPECT_LT(library.gameCount + 1, static_cast<int32>(eventOffsets(file).size()));
+
+    record.gameNumber = 0;
+    selectNextGame(library, record, board);
+    EXPECT_EQ(library.gameOffsets, eventOffsets(kept));
+    EXPECT_EQ(library.stamp.size, kept.size());
+    const int32 games = library.gameCount + 1;
+    record.gameNumber = games - 1;
+    selectNextGame(library, record, board);
+    EXPECT_EQ(record.gameNumber, games);
+    EXPECT_STREQ(record.tagTexts[0], ("Event \"G" + std::to_string(games) + "\"").c_str());
+}
+
 // Offsets past 4 GiB without 4 GiB of disk: the games sit behind a hole of a sparse file, and
 // the pass starts where they begin, as it starts past a byte-order mark.
 TEST_F(Changed, OffsetsPastFourGibibytes) {

@@ -58,18 +58,23 @@ void openLibraryOnBigFile(benchmark::State& state) {
 }
 BENCHMARK(openLibraryOnBigFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Enter on the last game: one seek to its offset and one game read. The counters say how far
-// into the file that is.
+// Enter on the last game, after the first was loaded (so that it is not in the read buffer):
+// one seek and one game read. The counters say how far into the file that is.
 void loadLastGame(benchmark::State& state) {
     auto playback = quietPlayback(envOr("BENCH_PGN", "Korvana.pgn"));
     GameLibrary& library = playback->library;
     openLibrary(library, playback->record, playback->board);
+    long long readBytes = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        loadGame(library, playback->record, playback->board, 0);
+        state.ResumeTiming();
         loadGame(library, playback->record, playback->board, library.gameCount);
         benchmark::DoNotOptimize(playback->board.moveTexts.data());
+        readBytes = consumedBytes(library.file);
     }
     state.counters["games"] = library.gameCount + 1;
-    state.counters["readBytes"] = static_cast<double>(consumedBytes(library.file));
+    state.counters["readBytes"] = static_cast<double>(readBytes);
     state.counters["slots"] = playback->board.loadedSlots;
     closeLibrary(library, playback->board);
 }

@@ -11,6 +11,8 @@ namespace {
 
 // Large enough that a scan of a big game file costs a handful of reads, not millions of calls.
 constexpr std::size_t BUFFER_BYTES = std::size_t{1} << 20;
+// The first read after a seek: most games are a few kilobytes; a longer one reads on as usual.
+constexpr std::size_t SEEK_READ_BYTES = std::size_t{64} << 10;
 
 constexpr std::array<bool, 256> WHITE_SPACE = [] {
     std::array<bool, 256> table{};
@@ -25,7 +27,9 @@ bool fill(InputFile& in) {
     in.pos = 0;
     in.end = 0;
     if (in.handle == nullptr || !in.data) return false;
-    in.end = std::fread(in.data.get(), 1, in.capacity, in.handle);
+    const std::size_t want = in.nextRead > 0 ? std::min(in.nextRead, in.capacity) : in.capacity;
+    in.nextRead = 0;
+    in.end = std::fread(in.data.get(), 1, want, in.handle);
     return in.end > 0;
 }
 
@@ -37,6 +41,7 @@ bool openInput(InputFile& in, const char* path) {
     in.pos = 0;
     in.end = 0;
     in.start = 0;
+    in.nextRead = 0;
     std::FILE* handle = std::fopen(path, "rb");
     if (handle == nullptr) return false;
     // Our own buffer does the buffering; a second copy through stdio would only cost time.
@@ -198,6 +203,7 @@ bool seekInput(InputFile& in, std::uint64_t offset) {
         fseeko(in.handle, static_cast<off_t>(from), SEEK_SET) != 0)
         return false;
     in.start = from;
+    in.nextRead = SEEK_READ_BYTES;
     if (from < offset && fill(in)) in.pos = 1;
     return true;
 }

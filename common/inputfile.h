@@ -13,6 +13,7 @@ struct InputFile {
     std::size_t pos = 0;                   // next unread byte in `data`
     std::size_t end = 0;                   // bytes valid in `data`
     std::uint64_t start = 0;               // file offset of data[0]; 0 after openInput
+    std::size_t nextRead = 0; // bytes the next refill asks for; 0 (the default): the whole buffer
 };
 
 // What identifies one version of a file: a file rewritten, replaced, grown or cut changes it.
@@ -54,8 +55,8 @@ constexpr bool isWhiteSpace(unsigned char c) {
 
 // File offset of the next unread byte.
 std::uint64_t inputOffset(const InputFile& in);
-// Moves to a file offset: inside the buffer without a read, elsewhere by a seek. False when the
-// file is not open or the seek fails.
+// Moves to a file offset: inside the buffer without a read, elsewhere by a seek and a short
+// first read (a game, not a megabyte). False when the file is not open or the seek fails.
 bool seekInput(InputFile& in, std::uint64_t offset);
 // The stamp of the open file, or of the file at `path` now. False when there is none.
 bool stampInput(const InputFile& in, FileStamp& stamp);

@@ -27,10 +27,10 @@ const char* const USAGE =
     "usage: snapshot [--pgn FILE] [--game N] [--ply P] [--size WxH] [--shadow 0|1|2]\n"
     "                [--table 0|1] [--tilt DEG] [--distance D] [--height H] [--spin DEG]\n"
     "                [--flight F] OUT.png\n"
-    "Draws one frame of the scene: game N (1) of FILE (Korvana.pgn) after P half-moves (0;\n"
-    "past the end: the final position), the next piece F (0..1) of the way along its path,\n"
-    "from the viewer's start view unless given, at 1024x768. Runs in the folder that holds\n"
-    "data/.\n";
+    "Draws one frame of the scene: game N (1; past the last game counted on from the first,\n"
+    "as Enter does) of FILE (Korvana.pgn) after P half-moves (0; past the end: the final\n"
+    "position), the next piece F (0..1) of the way along its path, from the viewer's start\n"
+    "view unless given, at 1024x768. Runs in the folder that holds data/.\n";
 
 constexpr int FRAME_MS = 16; // the clock faces are updated this often, as by the viewer's frames
 

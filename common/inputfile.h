@@ -18,9 +18,9 @@ struct InputFile {
 
 // What identifies one version of a file: a file rewritten, replaced, grown or cut changes it.
 struct FileStamp {
-    std::uint64_t size = 0;   // bytes
-    std::int64_t mtimeNs = 0; // modification time, ns since the epoch
-    std::uint64_t device = 0, inode = 0;
+    std::uint64_t size = 0;              // bytes; 0 for no file
+    std::int64_t mtimeNs = 0;            // modification time, ns since the epoch; 0 for no file
+    std::uint64_t device = 0, inode = 0; // which file on which file system; 0 for no file
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -26,7 +26,7 @@ struct GameLibrary {
     bool holdLogFiles = false;
     std::FILE* heldLog = nullptr;          // the log while held, or null
     std::FILE* heldResume = nullptr;       // the resume file while held, or null
-    unsigned char heldResumeBytes[4] = {}; // written into heldResume by closeLibrary
+    unsigned char heldResumeBytes[4] = {}; // the last load's; written by closeLibrary; zeros
     InputFile file;                        // open from openLibrary to closeLibrary
     bool readable = false;                 // false when the game file could not be opened
     bool stopped = false; // true when the progress hook stopped the pass (the library is empty)

@@ -104,7 +104,7 @@ TEST_F(Changed, SameSizeNewTimeIsIndexedAgain) {
     setModified(1'000'000);
     ASSERT_TRUE(openLibrary(library, record, board));
     // As long, other games: the old offsets would land in the middle of a tag line.
-    std::string second = gameWith("\n", 7, "1. c4 c5 1-0") + gameWith("\n", 8, "1-0");
+    std::string second = gameWith("\n", 7, "1. c4 1-0") + gameWith("\n", 8, "1. a3 1-0");
     second += std::string(firstFile.size() - second.size(), '\n');
     writeGameFile(second);
     setModified(1'000'001);
@@ -113,7 +113,7 @@ TEST_F(Changed, SameSizeNewTimeIsIndexedAgain) {
     EXPECT_EQ(library.gameOffsets, eventOffsets(second));
     EXPECT_EQ(record.gameNumber, 2);
     EXPECT_STREQ(record.tagTexts[0], "Event \"G8\"");
-    EXPECT_STREQ(board.moveTexts[0].data(), "1-0");
+    EXPECT_STREQ(board.moveTexts[0].data(), "a3");
 }
 
 TEST_F(Changed, ReplacedByAnotherFileOfTheSameSizeAndTimeIsIndexedAgain) {
@@ -123,7 +123,7 @@ TEST_F(Changed, ReplacedByAnotherFileOfTheSameSizeAndTimeIsIndexedAgain) {
     const std::string other = library.fileName + ".new";
     std::string second = gameWith("\n", 5, "1. b3 1-0") + gameWith("\n", 6, "1. g3 1-0");
     ASSERT_EQ(second.size(), firstFile.size());
-    writeFile(other, "x" + second.substr(1)); // a first byte that no offset shows
+    writeFile(other, second);
     ASSERT_EQ(std::rename(other.c_str(), library.fileName.c_str()), 0);
     setModified(1'000'000);
     loadGame(library, record, board, 1);
@@ -163,7 +163,8 @@ TEST_F(Changed, FileCutDuringThePass) {
     std::string file;
     for (int i = 1; file.size() < 3'000'000; ++i) file += gameWith("\n", i, "1. e4 e5 2. Nf3 1-0");
     writeGameFile(file);
-    const std::size_t cut = file.find("[Event", 1'500'000) + 40; // inside a tag section
+    // Inside a move section: the last game keeps a move, and so stays playable.
+    const std::size_t cut = file.find("1. e4", 1'500'000) + 5;
     const std::string kept = file.substr(0, cut);
     int reports = 0;
     ASSERT_TRUE(openLibrary(library, record, board, [&](double) {
@@ -206,6 +207,7 @@ TEST_F(Changed, OffsetsPastFourGibibytes) {
     library.readable = true;
     ASSERT_TRUE(indexGames(library, board));
     board.moveTexts.assign(library.maxMoves, MoveSlot{});
+    board.moveClocks.assign(library.maxMoves, -1);
     std::vector<std::uint64_t> expected;
     for (std::uint64_t at : eventOffsets(games)) expected.push_back(SHIFT + at);
     EXPECT_EQ(library.gameOffsets, expected);

@@ -48,9 +48,10 @@ void openLibraryOnBigFile(benchmark::State& state) {
         auto playback = quietPlayback(envOr("BENCH_PGN", "Korvana.pgn"));
         benchmark::DoNotOptimize(openLibrary(playback->library, playback->record, playback->board));
         const GameLibrary& library = playback->library;
-        // What the index holds on the heap: an offset and a word count per game.
+        // What the index holds on the heap: an offset, a word count and a playable flag per game.
         indexBytes = static_cast<double>(library.gameOffsets.capacity() * sizeof(std::uint64_t) +
-                                         library.moveCounts.capacity() * sizeof(int16));
+                                         library.moveCounts.capacity() * sizeof(int16) +
+                                         library.playable.capacity() * sizeof(std::uint8_t));
         games = library.gameCount + 1.0;
         closeLibrary(playback->library, playback->board);
     }

@@ -55,6 +55,19 @@ void closeOffscreenContext(OffscreenContext& offscreen) {
     offscreen = OffscreenContext{};
 }
 
+bool makeOffscreenContextCurrent(const OffscreenContext& offscreen, std::string& error) {
+    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(offscreen.window),
+                           static_cast<SDL_GLContext>(offscreen.context)) != 0) {
+        error = std::string("no GL context: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void releaseOffscreenContext(const OffscreenContext& offscreen) {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(offscreen.window), nullptr);
+}
+
 void setSceneProjection(int width, int height) {
     if (height == 0) height = 1;
     glViewport(0, 0, width, height);

@@ -15,7 +15,12 @@ struct OffscreenContext {
 // the viewer asks for, and makes its context current. Selects the "offscreen" video driver
 // unless SDL_VIDEODRIVER is already set. On false `error` says why.
 bool openOffscreenContext(OffscreenContext& offscreen, int width, int height, std::string& error);
+// Closes on the thread that opened it, once no other thread has it current.
 void closeOffscreenContext(OffscreenContext& offscreen);
+// Hands an open context to the calling thread (each thread may have one context current) or
+// takes it off the calling thread again, so several threads can draw at once, each into its own.
+bool makeOffscreenContextCurrent(const OffscreenContext& offscreen, std::string& error);
+void releaseOffscreenContext(const OffscreenContext& offscreen);
 
 // The viewer's projection for a width x height window: viewport, 45 degrees vertical field of
 // view, near 1, far 1000; leaves the model-view matrix selected and at identity.

@@ -5,8 +5,10 @@
 #include "playback/animation.h"
 #include "playback/clock.h"
 #include "playback/restart.h"
+#include "recording/timeline.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
+#include "tools/options.h"
 
 #include <GL/gl.h>
 #include <png.h>
@@ -26,11 +28,12 @@ namespace {
 const char* const USAGE =
     "usage: snapshot [--pgn FILE] [--game N] [--ply P] [--size WxH] [--shadow 0|1|2]\n"
     "                [--table 0|1] [--tilt DEG] [--distance D] [--height H] [--spin DEG]\n"
-    "                [--flight F] OUT.png\n"
+    "                [--flight F | --time MS] OUT.png\n"
     "Draws one frame of the scene: game N (1; past the last game counted on from the first,\n"
     "as Enter does) of FILE (Korvana.pgn) after P half-moves (0; past the end: the final\n"
     "position), the next piece F (0..1) of the way along its path, from the viewer's start\n"
-    "view unless given, at 1024x768. Runs in the folder that holds data/.\n";
+    "view unless given, at 1024x768. --time: instead, the frame MS ms after the game's start,\n"
+    "as `record` draws it. Runs in the folder that holds data/.\n";
 
 constexpr int FRAME_MS = 16; // the clock faces are updated this often, as by the viewer's frames
 
@@ -43,36 +46,9 @@ struct Options {
     long tilt = 32, distance = 200, lift = 0;
     double spin = 0;
     double flight = -1; // below 0: not asked for
+    long time = -1;     // ms since the game's start; below 0: not asked for
     std::string out;
 };
-
-bool parseLong(const char* text, long lo, long hi, long& value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
-bool parseDouble(const char* text, double lo, double hi, double& value) {
-    if (text == nullptr || *text == '\0') return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
-bool parseSize(const char* text, long& width, long& height) {
-    if (text == nullptr) return false;
-    const char* x = std::strchr(text, 'x');
-    if (x == nullptr) return false;
-    const std::string w(text, x);
-    return parseLong(w.c_str(), 16, 8192, width) && parseLong(x + 1, 16, 8192, height);
-}
 
 bool parseArguments(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -102,6 +78,8 @@ bool parseArguments(int argc, char** argv, Options& o) {
             ok = parseDouble(value, -360, 360, o.spin);
         } else if (arg == "--flight") {
             ok = parseDouble(value, 0, 1, o.flight);
+        } else if (arg == "--time") {
+            ok = parseLong(value, 0, 36000000, o.time);
         } else if (!arg.empty() && arg[0] != '-' && o.out.empty() && i == argc - 1) {
             o.out = arg;
             continue;
@@ -111,6 +89,8 @@ bool parseArguments(int argc, char** argv, Options& o) {
         if (!ok) return false;
         ++i; // the option's value
     }
+    // A time says where the game stands on its own.
+    if (o.time >= 0 && (o.ply != 0 || o.flight >= 0)) return false;
     return !o.out.empty();
 }
 
@@ -233,6 +213,15 @@ int main(int argc, char** argv) {
         }
         playTo(p, o.ply);
         if (o.flight >= 0) flyTo(p, o.flight);
+    }
+    if (o.time >= 0) {
+        // The recording's own steps: its one-game plan never restarts.
+        p.view.showTable = static_cast<int16>(o.table);
+        RecordingCursor cursor;
+        advanceRecording(p, RecordingPlan{}, cursor, static_cast<std::int32_t>(o.time));
+    }
+    {
+        std::lock_guard<std::mutex> hold(p.lock);
 
         ViewState& view = p.view;
         view.distance = static_cast<int16>(o.distance);

@@ -3,19 +3,27 @@
 #include "playback/restart.h"
 #include "playback/clock.h"
 
+#include <cmath>
+
 namespace {
 
-// One millisecond: the planned restart if one falls on it, otherwise a timer step.
+// One millisecond of game time: the planned restart if one falls on it, otherwise a timer step
+// whose animation reads the animation's own clock.
 void stepMillisecond(Playback& p, const RecordingPlan& plan, RecordingCursor& cursor) {
     cursor.nowMs += 1;
     p.clock.manualMs = cursor.nowMs;
+    MilliClock animationClock;
+    animationClock.manual = true;
+    animationClock.manualMs = static_cast<std::int32_t>(std::floor(cursor.nowMs * cursor.pace));
     std::lock_guard<std::mutex> hold(p.lock);
     if (cursor.restartsMade < plan.restartMs.size() &&
         plan.restartMs[cursor.restartsMade] == cursor.nowMs) {
         ++cursor.restartsMade;
         restartPlayback(p);
+        // The restart starts the pause on game time; the animation counts on its own.
+        p.animation.lastStep = animationClock.manualMs;
     } else {
-        playbackTick(p.board, p.animation, p.view, p.clock);
+        playbackTick(p.board, p.animation, p.view, animationClock);
     }
 }
 
@@ -29,12 +37,9 @@ std::int64_t framesFor(std::int32_t endMs, int fps) {
     return (static_cast<std::int64_t>(endMs) * fps + 999) / 1000;
 }
 
-void startRecording(Playback& p, int firstGame, double pace) {
+void startRecording(Playback& p, int firstGame) {
     std::lock_guard<std::mutex> hold(p.lock);
-    p.clock.manual = true;
-    p.clock.manualMs = 0;
     for (int g = 1; g < firstGame; ++g) restartPlayback(p);
-    p.animation.timeScale = pace;
 }
 
 bool openRecordingPlayback(Playback& p, const std::string& fileName) {
@@ -50,10 +55,10 @@ bool openRecordingPlayback(Playback& p, const std::string& fileName) {
     return true;
 }
 
-bool planRecording(Playback& p, int games, std::int32_t limitMs, RecordingPlan& plan) {
+bool planRecording(Playback& p, int games, double pace, std::int32_t limitMs, RecordingPlan& plan) {
     plan = RecordingPlan{};
     RecordingCursor cursor;
-    cursor.nowMs = p.clock.manualMs;
+    cursor.pace = pace;
     for (int g = 0; g < games; ++g) {
         while (p.board.gameOver == 0) {
             if (cursor.nowMs >= limitMs) return false;

@@ -196,7 +196,7 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
         error = "cannot read " + o.pgn;
         return false;
     }
-    startRecording(p, static_cast<int>(o.firstGame), o.pace);
+    startRecording(p, static_cast<int>(o.firstGame));
     std::lock_guard<std::mutex> hold(p.lock);
     ViewState& view = p.view;
     view.distance = static_cast<int16>(o.distance);
@@ -209,6 +209,7 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
     view.spinSpeed = static_cast<float>(o.spin / 100.0);
     w.cursor = RecordingCursor{};
     w.cursor.fps = static_cast<int>(o.fps);
+    w.cursor.pace = o.pace;
     return true;
 }
 
@@ -277,9 +278,9 @@ int main(int argc, char** argv) {
         return fail(o.pgn + " has " + std::to_string(games) + (games == 1 ? " game" : " games") +
                     ", no game " + std::to_string(o.lastGame));
     }
-    startRecording(*planned, static_cast<int>(o.firstGame), o.pace);
+    startRecording(*planned, static_cast<int>(o.firstGame));
     RecordingPlan plan;
-    if (!planRecording(*planned, static_cast<int>(o.lastGame - o.firstGame + 1), LONGEST_MS,
+    if (!planRecording(*planned, static_cast<int>(o.lastGame - o.firstGame + 1), o.pace, LONGEST_MS,
                        plan)) {
         return fail("the recording would last more than 10 hours");
     }

@@ -1,12 +1,8 @@
 // The snapshot command, run as a program in a folder of box models and a short game file.
 
-#include "render/model.h"
-#include "tests/render/scene_support.h"
+#include "tests/render/box_folder.h"
 
-#include <png.h>
 #include <sys/wait.h>
-
-#include <cstdio>
 
 GlTestContext& glTestContext() {
     static GlTestContext context; // never opened here: the command makes its own
@@ -15,47 +11,6 @@ GlTestContext& glTestContext() {
 
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool operator==(const Png& o) const {
-        return width == o.width && height == o.height && rgb == o.rgb;
-    }
-};
-
-bool readPng(const std::string& path, Png& out) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    volatile bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        out.width = static_cast<int>(png_get_image_width(png, info));
-        out.height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
-            png_get_bit_depth(png, info) == 8) {
-            out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-            for (int y = 0; y < out.height; ++y) {
-                png_read_row(png, out.rgb.data() + static_cast<std::size_t>(y) * out.width * 3,
-                             nullptr);
-            }
-            ok = true;
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return ok;
-}
-
-void writeModel(const std::filesystem::path& dir, int index, const Ms3dDesc& desc) {
-    const auto bytes = buildMs3d(desc);
-    std::ofstream(dir / sceneModelFiles[index], std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 class SnapshotCommand : public ::testing::Test {
   protected:
     std::unique_ptr<TempGameFolder> folder;
@@ -63,18 +18,7 @@ class SnapshotCommand : public ::testing::Test {
         folder = std::make_unique<TempGameFolder>(
             std::string("snapshot_") +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder->dir / "data");
-        for (const FlatColour& c : PIECE_COLOURS) {
-            writeModel(folder->dir, pieceModelIndex(c.letter),
-                       flatBox(-2.5f, 0, -2.5f, 2.5f, PIECE_HEIGHT, 2.5f, c.colour));
-        }
-        writeModel(folder->dir, BOARD_MODEL, flatBox(-60, -2, -60, 60, 0.1f, 60, BOARD_COLOUR));
-        writeModel(folder->dir, TABLE_MODEL,
-                   flatBox(-150, -12, -120, 150, -7.8f, 120, TABLE_COLOUR));
-        writeModel(folder->dir, CLOCK_MODEL, flatBox(74, -7.8f, -20, 95, 8, 20, CLOCK_COLOUR));
-        for (int i : {PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL}) {
-            writeModel(folder->dir, i, Ms3dDesc{});
-        }
+        writeBoxModels(folder->dir);
         // Two plies with a capture: 1. e4 d5 2. exd5.
         folder->write("Korvana.pgn", sevenTags("A", "1-0") + "\n1. e4 d5 2. exd5 Qxd5 1-0\n\n" +
                                          sevenTags("B", "1-0") + "\n1. a4 1-0\n\n");

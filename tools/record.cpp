@@ -261,6 +261,10 @@ int fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     Options o;
     std::string error;
     if (!parseArguments(argc, argv, o, error)) {
@@ -325,6 +329,8 @@ int main(int argc, char** argv) {
     action.sa_handler = onSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A file grown past its limit fails its writes (and is reported) instead of ending us.
+    signal(SIGXFSZ, SIG_IGN);
 
     Progress progress = startProgress(frames, isatty(STDERR_FILENO) == 1);
     FrameWork work;

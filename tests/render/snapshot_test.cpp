@@ -59,7 +59,11 @@ TEST_F(SnapshotCommand, BadArgumentsExitWithTwo) {
                              "--frobnicate a.png",
                              "a.png b.png",
                              "--pgn",
-                             "--ply 3"}) {
+                             "--ply 3",
+                             "--time -1 a.png",
+                             "--time x a.png",
+                             "--time 5 --ply 1 a.png",
+                             "--time 5 --flight 0.5 a.png"}) {
         EXPECT_EQ(run(args), 2) << args;
     }
     EXPECT_FALSE(std::filesystem::exists(folder->dir / "a.png"));
@@ -110,6 +114,17 @@ TEST_F(SnapshotCommand, AnyGameOfALargeFile) {
     EXPECT_EQ(picture("--size 160x120 --ply 3 --pgn many.pgn --game 80000"), wanted);
     EXPECT_EQ(picture("--size 160x120 --ply 3 --pgn many.pgn --game 2147483647"),
               picture("--size 160x120 --ply 3 --pgn many.pgn --game 3647"));
+}
+
+// A time on the recording's timeline: the start pause, the first move in flight, the end.
+TEST_F(SnapshotCommand, TimesFollowTheGame) {
+    const Png start = picture("--size 160x120");
+    EXPECT_EQ(picture("--size 160x120 --time 0"), start);
+    EXPECT_EQ(picture("--size 160x120 --time 1100"), start); // still in the 1200 ms pause
+    const Png flying = picture("--size 160x120 --time 1600");
+    EXPECT_FALSE(flying == start);
+    EXPECT_FALSE(flying == picture("--size 160x120 --ply 1"));
+    EXPECT_EQ(picture("--size 160x120 --time 600000"), picture("--size 160x120 --ply 1000"));
 }
 
 TEST_F(SnapshotCommand, ViewOptionsChangeThePicture) {

@@ -1,13 +1,14 @@
 // record: a game of the game file as a video (MP4, WebM or GIF), drawn without a display on the
 // viewer's timeline: the same playback steps and scene drawing as the viewer, on a simulated
 // clock, so two runs give the same frames. Frames are drawn by several workers at once, each
-// with its own GL context and its own copy of the playback, and encoded in order.
+// a process with its own GL context and its own copy of the playback, and encoded in order.
 
 #include "recording/timeline.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
 #include "tools/options.h"
 #include "tools/progress.h"
+#include "tools/workerprocess.h"
 #include "video/encoder.h"
 #include "video/pipeline.h"
 #include "viewer/heap.h"
@@ -160,8 +161,7 @@ void onSignal(int) {
     interrupted = true;
 }
 
-// One worker's drawing state, used by its own thread from begin to end (opened and closed on the
-// main thread).
+// One drawing worker's state, in the worker's own process.
 struct FrameWorker {
     OffscreenContext offscreen;
     std::unique_ptr<SceneModels> models;
@@ -224,32 +224,39 @@ bool drawFrame(FrameWorker& w, const RecordingPlan& plan, std::int32_t ms, Frame
     return true;
 }
 
-void endWorker(FrameWorker& w) {
-    w.models.reset();
-    w.playback.reset();
-    releaseOffscreenContext(w.offscreen);
+// The steps of a drawing process: its context and scene, then the frames asked for, which come
+// in rising order.
+WorkerSteps drawingSteps(FrameWorker& w, const Options& o, const RecordingPlan& plan,
+                         const char* rasterThreads) {
+    WorkerSteps steps;
+    steps.begin = [&w, &o, rasterThreads](std::string& error) {
+        setenv("LP_NUM_THREADS", rasterThreads, 0);
+        return openOffscreenContext(w.offscreen, static_cast<int>(o.width),
+                                    static_cast<int>(o.height), error) &&
+               beginWorker(w, o, error);
+    };
+    steps.make = [&w, &o, &plan](std::int64_t frame, FrameBytes& bytes, std::string&) {
+        return drawFrame(w, plan, frameTimeMs(frame, static_cast<int>(o.fps)), bytes);
+    };
+    return steps;
 }
 
-// The GIF's palette from frames spread over the whole recording, drawn on a context of its own.
-bool gifPalette(const Options& o, const RecordingPlan& plan, std::int64_t frames, Palette& palette,
+// The GIF's palette from frames spread over the whole recording, drawn by a process of its own.
+bool gifPalette(const Options& o, std::int64_t frames, const WorkerSteps& steps, Palette& palette,
                 std::string& error) {
-    FrameWorker w;
-    const int width = static_cast<int>(o.width), height = static_cast<int>(o.height);
-    if (!openOffscreenContext(w.offscreen, width, height, error)) return false;
-    releaseOffscreenContext(w.offscreen);
-    bool ok = beginWorker(w, o, error);
+    WorkerProcess sampler;
+    if (!startWorkerProcess(sampler, steps, error)) return false;
+    bool ok = awaitWorkerReady(sampler, error);
     std::vector<FrameBytes> samples;
     for (int s = 0; ok && s < GIF_SAMPLE_FRAMES; ++s) {
-        const std::int64_t frame = frames * s / GIF_SAMPLE_FRAMES;
         samples.emplace_back();
-        ok = drawFrame(w, plan, frameTimeMs(frame, static_cast<int>(o.fps)), samples.back());
+        ok = askWorkerFrame(sampler, frames * s / GIF_SAMPLE_FRAMES, samples.back(), error);
     }
-    endWorker(w);
-    closeOffscreenContext(w.offscreen);
+    stopWorkerProcess(sampler);
     if (!ok) return false;
     std::vector<const unsigned char*> pointers;
     for (const FrameBytes& s : samples) pointers.push_back(s.data());
-    palette = buildPalette(pointers, width, height, 256);
+    palette = buildPalette(pointers, static_cast<int>(o.width), static_cast<int>(o.height), 256);
     return true;
 }
 
@@ -297,31 +304,36 @@ int main(int argc, char** argv) {
         if (!loadModels(check, error)) return fail(error);
     }
 
-    // All contexts share llvmpipe's one rasterizer and its threads (one per core, unless
-    // LP_NUM_THREADS says otherwise); the workers add the vertex work, which runs per context.
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int jobs = o.jobs > 0 ? static_cast<int>(o.jobs) : cores;
     jobs = static_cast<int>(std::min<std::int64_t>(jobs, std::max<std::int64_t>(1, frames)));
 
-    Palette palette;
-    if (format.palette && !gifPalette(o, plan, frames, palette, error)) return fail(error);
+    // Each process's llvmpipe draws with threads of its own; together about one per core.
+    const std::string rasterThreads = std::to_string(std::max(1, cores / jobs));
+    FrameWorker drawing; // each process's own copy
+    const WorkerSteps steps = drawingSteps(drawing, o, plan, rasterThreads.c_str());
+    // A failed write to a process that has ended is reported by the write, not by a signal.
+    signal(SIGPIPE, SIG_IGN);
 
-    std::vector<std::unique_ptr<FrameWorker>> workers;
-    for (int j = 0; j < jobs; ++j) {
-        auto w = std::make_unique<FrameWorker>();
-        if (!openOffscreenContext(w->offscreen, static_cast<int>(o.width),
-                                  static_cast<int>(o.height), error)) {
-            if (j == 0) return fail(error);
-            break; // as many as the driver gives
+    Palette palette;
+    if (format.palette && !gifPalette(o, frames, steps, palette, error)) return fail(error);
+
+    // All processes start before any thread does.
+    std::vector<WorkerProcess> workers(static_cast<std::size_t>(jobs));
+    auto stopAll = [&] {
+        for (WorkerProcess& w : workers) stopWorkerProcess(w);
+    };
+    for (WorkerProcess& w : workers) {
+        if (!startWorkerProcess(w, steps, error)) {
+            stopAll();
+            return fail(error);
         }
-        releaseOffscreenContext(w->offscreen);
-        workers.push_back(std::move(w));
     }
 
     VideoEncoder video;
     if (!openVideo(video, format, o.out, static_cast<int>(o.width), static_cast<int>(o.height), fps,
                    palette, error)) {
-        for (auto& w : workers) closeOffscreenContext(w->offscreen);
+        stopAll();
         return fail(error);
     }
 
@@ -335,12 +347,11 @@ int main(int argc, char** argv) {
     Progress progress = startProgress(frames, isatty(STDERR_FILENO) == 1);
     FrameWork work;
     work.frameCount = frames;
-    work.workers = static_cast<int>(workers.size());
-    work.begin = [&](int w, std::string& e) { return beginWorker(*workers[w], o, e); };
-    work.make = [&](int w, std::int64_t frame, FrameBytes& bytes, std::string&) {
-        return drawFrame(*workers[w], plan, frameTimeMs(frame, fps), bytes);
+    work.workers = jobs;
+    work.begin = [&](int w, std::string& e) { return awaitWorkerReady(workers[w], e); };
+    work.make = [&](int w, std::int64_t frame, FrameBytes& bytes, std::string& e) {
+        return askWorkerFrame(workers[w], frame, bytes, e);
     };
-    work.end = [&](int w) { endWorker(*workers[w]); };
     work.deliver = [&](std::int64_t, const FrameBytes& bytes, std::string& e) {
         if (!writeVideoFrame(video, bytes.data(), e)) return false;
         showProgress(progress, 1);
@@ -348,7 +359,7 @@ int main(int argc, char** argv) {
     };
     work.cancel = &interrupted;
     bool ok = runFrameWork(work, error);
-    for (auto& w : workers) closeOffscreenContext(w->offscreen);
+    stopAll();
     endProgress(progress);
     if (ok) {
         ok = finishVideo(video, error);

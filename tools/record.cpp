@@ -308,8 +308,9 @@ int main(int argc, char** argv) {
     int jobs = o.jobs > 0 ? static_cast<int>(o.jobs) : cores;
     jobs = static_cast<int>(std::min<std::int64_t>(jobs, std::max<std::int64_t>(1, frames)));
 
-    // Each process's llvmpipe draws with threads of its own; together about one per core.
-    const std::string rasterThreads = std::to_string(std::max(1, cores / jobs));
+    // Each process's llvmpipe draws with threads of its own: the cores shared out, and at least
+    // two, so that the drawing goes on while the process's own thread works on the vertices.
+    const std::string rasterThreads = std::to_string(std::max(2, (cores + jobs - 1) / jobs));
     FrameWorker drawing; // each process's own copy
     const WorkerSteps steps = drawingSteps(drawing, o, plan, rasterThreads.c_str());
     // A failed write to a process that has ended is reported by the write, not by a signal.

@@ -216,10 +216,7 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
 bool drawFrame(FrameWorker& w, const RecordingPlan& plan, std::int32_t ms, FrameBytes& bytes) {
     Playback& p = *w.playback;
     advanceRecording(p, plan, w.cursor, ms);
-    {
-        std::lock_guard<std::mutex> hold(p.lock);
-        drawScene(p, *w.models);
-    }
+    drawScene(p, *w.models); // takes the lock to copy what it draws
     bytes = readFrame(w.offscreen);
     return true;
 }

@@ -32,3 +32,11 @@ bool parseSize(const char* text, long& width, long& height) {
     const std::string w(text, x);
     return parseLong(w.c_str(), 16, 8192, width) && parseLong(x + 1, 16, 8192, height);
 }
+
+void applyViewOptions(const ViewOptions& o, ViewState& view) {
+    view.distance = static_cast<int16>(o.distance);
+    view.tilt = static_cast<int16>(o.tilt);
+    view.height = static_cast<int16>(o.lift);
+    view.showTable = static_cast<int16>(o.table);
+    view.shadowMode = static_cast<int16>(o.shadow);
+}

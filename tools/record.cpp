@@ -49,8 +49,7 @@ struct Options {
     bool gameGiven = false;
     long width = 1280, height = 720;
     long fps = 30;
-    long shadow = 2, table = 1;
-    long tilt = 32, distance = 200, lift = 0;
+    ViewOptions view;
     double spin = 0; // degrees per second
     double pace = 1;
     long jobs = 0; // 0: the cores
@@ -99,19 +98,19 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             ok = parseLong(value, 30, 60, o.fps) && (o.fps == 30 || o.fps == 60);
         } else if (arg == "--shadow") {
             wanted = "0, 1 or 2";
-            ok = parseLong(value, 0, 2, o.shadow);
+            ok = parseLong(value, 0, 2, o.view.shadow);
         } else if (arg == "--table") {
             wanted = "0 or 1";
-            ok = parseLong(value, 0, 1, o.table);
+            ok = parseLong(value, 0, 1, o.view.table);
         } else if (arg == "--tilt") {
             wanted = "degrees, 0..90";
-            ok = parseLong(value, 0, 90, o.tilt);
+            ok = parseLong(value, 0, 90, o.view.tilt);
         } else if (arg == "--distance") {
             wanted = "1..500";
-            ok = parseLong(value, 1, 500, o.distance);
+            ok = parseLong(value, 1, 500, o.view.distance);
         } else if (arg == "--height") {
             wanted = "0..100";
-            ok = parseLong(value, 0, 100, o.lift);
+            ok = parseLong(value, 0, 100, o.view.lift);
         } else if (arg == "--spin") {
             // The viewer's spin speed of 10 turns the view one degree per millisecond.
             wanted = "degrees per second, -1000..1000";
@@ -199,11 +198,7 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
     startRecording(p, static_cast<int>(o.firstGame));
     std::lock_guard<std::mutex> hold(p.lock);
     ViewState& view = p.view;
-    view.distance = static_cast<int16>(o.distance);
-    view.tilt = static_cast<int16>(o.tilt);
-    view.height = static_cast<int16>(o.lift);
-    view.showTable = static_cast<int16>(o.table);
-    view.shadowMode = static_cast<int16>(o.shadow);
+    applyViewOptions(o.view, view);
     // spinView turns by spinSpeed / 10 degrees per 1 ms step.
     view.spinning = o.spin != 0 ? 1 : 0;
     view.spinSpeed = static_cast<float>(o.spin / 100.0);

@@ -42,8 +42,7 @@ struct Options {
     long game = 1;
     long ply = 0;
     long width = 1024, height = 768;
-    long shadow = 2, table = 1;
-    long tilt = 32, distance = 200, lift = 0;
+    ViewOptions view;
     double spin = 0;
     double flight = -1; // below 0: not asked for
     long time = -1;     // ms since the game's start; below 0: not asked for
@@ -65,15 +64,15 @@ bool parseArguments(int argc, char** argv, Options& o) {
         } else if (arg == "--size") {
             ok = parseSize(value, o.width, o.height);
         } else if (arg == "--shadow") {
-            ok = parseLong(value, 0, 2, o.shadow);
+            ok = parseLong(value, 0, 2, o.view.shadow);
         } else if (arg == "--table") {
-            ok = parseLong(value, 0, 1, o.table);
+            ok = parseLong(value, 0, 1, o.view.table);
         } else if (arg == "--tilt") {
-            ok = parseLong(value, 0, 90, o.tilt);
+            ok = parseLong(value, 0, 90, o.view.tilt);
         } else if (arg == "--distance") {
-            ok = parseLong(value, 1, 500, o.distance);
+            ok = parseLong(value, 1, 500, o.view.distance);
         } else if (arg == "--height") {
-            ok = parseLong(value, 0, 100, o.lift);
+            ok = parseLong(value, 0, 100, o.view.lift);
         } else if (arg == "--spin") {
             ok = parseDouble(value, -360, 360, o.spin);
         } else if (arg == "--flight") {
@@ -216,7 +215,7 @@ int main(int argc, char** argv) {
     }
     if (o.time >= 0) {
         // The recording's own steps: its one-game plan never restarts.
-        p.view.showTable = static_cast<int16>(o.table);
+        p.view.showTable = static_cast<int16>(o.view.table);
         RecordingCursor cursor;
         advanceRecording(p, RecordingPlan{}, cursor, static_cast<std::int32_t>(o.time));
     }
@@ -224,11 +223,7 @@ int main(int argc, char** argv) {
         std::lock_guard<std::mutex> hold(p.lock);
 
         ViewState& view = p.view;
-        view.distance = static_cast<int16>(o.distance);
-        view.tilt = static_cast<int16>(o.tilt);
-        view.height = static_cast<int16>(o.lift);
-        view.showTable = static_cast<int16>(o.table);
-        view.shadowMode = static_cast<int16>(o.shadow);
+        applyViewOptions(o.view, view);
         view.spinning = 0;
         view.spinAngle = static_cast<float>(o.spin < 0 ? o.spin + 360 : o.spin);
     }

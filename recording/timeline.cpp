@@ -1,7 +1,7 @@
 #include "recording/timeline.h"
 
-#include "playback/restart.h"
 #include "playback/clock.h"
+#include "playback/restart.h"
 
 #include <cmath>
 
@@ -38,8 +38,11 @@ std::int64_t framesFor(std::int32_t endMs, int fps) {
 }
 
 void startRecording(Playback& p, int firstGame) {
+    if (firstGame <= 1) return;
     std::lock_guard<std::mutex> hold(p.lock);
-    for (int g = 1; g < firstGame; ++g) restartPlayback(p);
+    // One load, wherever the game lies: the restart takes the game after the one loaded.
+    p.record.gameNumber = firstGame - 1;
+    restartPlayback(p);
 }
 
 bool openRecordingPlayback(Playback& p, const std::string& fileName) {

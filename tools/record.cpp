@@ -61,7 +61,7 @@ bool parseRange(const char* text, long& first, long& last) {
     const char* dash = std::strchr(text, '-');
     if (dash == nullptr) return false;
     const std::string a(text, dash);
-    return parseLong(a.c_str(), 1, 32767, first) && parseLong(dash + 1, 1, 32767, last) &&
+    return parseLong(a.c_str(), 1, INT32_MAX, first) && parseLong(dash + 1, 1, INT32_MAX, last) &&
            first <= last;
 }
 
@@ -84,7 +84,7 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             o.gameGiven = true;
             if (arg == "--game") {
                 wanted = "a game number from 1";
-                ok = parseLong(value, 1, 32767, o.firstGame);
+                ok = parseLong(value, 1, INT32_MAX, o.firstGame);
                 o.lastGame = o.firstGame;
             } else {
                 wanted = "A-B, game numbers from 1 with A <= B";

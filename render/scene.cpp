@@ -46,17 +46,20 @@ Model* pieceModel(SceneModels& models, int letter) {
     }
 }
 
-// One face's two hands, at the face's centre.
+// One face's two hands, at the face's centre. Seen from above (as the player sees the dial) a
+// positive turn about +y is counter-clockwise, so both hands take negative turns as time runs:
+// the second hand sweeps once a minute and the minute hand stands as far before 12 as there are
+// minutes left, reaching it when the time is used up, where a chess clock's flag falls.
 void drawHands(SceneModels& models, float millis, float minutes) {
-    const float secondAngle = millis * 360.0f * (1.0f / 60000.0f);
+    const float secondAngle = -millis * 360.0f * (1.0f / 60000.0f);
     glRotatef(secondAngle, 0, 1, 0);
     models.model[SECOND_HAND_MODEL].draw();
     glRotatef(-secondAngle, 0, 1, 0);
     float minuteAngle = minutes * 6.0f;
     if (minuteAngle < 0) minuteAngle = 0;
-    glRotatef(-minuteAngle, 0, 1, 0);
-    models.model[MINUTE_HAND_MODEL].draw();
     glRotatef(minuteAngle, 0, 1, 0);
+    models.model[MINUTE_HAND_MODEL].draw();
+    glRotatef(-minuteAngle, 0, 1, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/render/scene_support.h"
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -333,10 +334,10 @@ TEST_F(SceneTest, ClockShowsTwentyMinutesAfterARestartAndPressesTheMoverPlunger)
     clearBoard();
     viewFromAbove();
     const Frame f = draw();
-    // Both faces: the minute hand at -120 degrees, i.e. turned from "away" (-z) a third of a
-    // turn clockwise as seen from above, to (0.87, 0.5); the second hand still points away.
+    // Both faces: twenty minutes before the flag falls the minute hand stands at 8 o'clock
+    // (12 lies away from the player, at -z), the second hand still at 12.
     for (double faceZ : {-8.0, 8.0}) {
-        EXPECT_THAT(pixelOf(f, 84.5 + 3.5 * 0.866, 9.4, faceZ + 3.5 * 0.5),
+        EXPECT_THAT(pixelOf(f, 84.5 - 3.5 * 0.866, 9.4, faceZ + 3.5 * 0.5),
                     NearPixel(MINUTE_HAND_COLOUR, 3))
             << faceZ;
         EXPECT_THAT(pixelOf(f, 84.5, 9.0, faceZ - 5), NearPixel(SECOND_HAND_COLOUR, 3)) << faceZ;
@@ -375,6 +376,42 @@ TEST(SceneSetUp, StartsWithTheGameAskedForAndWithTheFirstPastTheEnd) {
         EXPECT_NE(line.find("Game " + std::to_string(played) + " of 2 "), std::string::npos)
             << line;
         EXPECT_FALSE(std::getline(log, line)) << "one game loaded";
+    }
+}
+
+// Where a hand points on a dial seen from above, as a clock face is read: 0 at 12 (away from the
+// player, -z), growing clockwise, 90 at 3 o'clock (+x).
+struct HandCase {
+    float millis, minutes;  // the face's fields
+    double secondClockwise; // degrees from 12
+    double minuteClockwise; // degrees from 12
+};
+
+TEST_F(SceneTest, HandsTurnClockwiseAndTheMinuteHandReaches12AsTheTimeRunsOut) {
+    clearBoard(); // game over: the faces stay as set
+    viewFromAbove();
+    const HandCase cases[] = {
+        {15000, 20, 90, 240},  // a quarter of a minute run: the second hand at 3
+        {30000, 15, 180, 270}, // fifteen minutes left: the minute hand at 9
+        {45000, 5, 270, 330},  // five minutes left: at 11
+        {10000, 1, 60, 354},   // one minute left: just before 12
+        {50000, -1, 300, 0},   // run out: at 12, where the flag falls
+    };
+    for (const HandCase& c : cases) {
+        playback->chessClock.whiteMillis = playback->chessClock.blackMillis = c.millis;
+        playback->chessClock.whiteMinutes = playback->chessClock.blackMinutes = c.minutes;
+        const Frame f = draw();
+        const double s = c.secondClockwise * 3.14159265 / 180;
+        const double m = c.minuteClockwise * 3.14159265 / 180;
+        for (double faceZ : {-8.0, 8.0}) {
+            // The second hand alone reaches past the minute hand's tip.
+            EXPECT_THAT(pixelOf(f, 84.5 + 5.6 * std::sin(s), 9.2, faceZ - 5.6 * std::cos(s)),
+                        NearPixel(SECOND_HAND_COLOUR, 3))
+                << c.millis << " ms, face " << faceZ;
+            EXPECT_THAT(pixelOf(f, 84.5 + 3.5 * std::sin(m), 9.6, faceZ - 3.5 * std::cos(m)),
+                        NearPixel(MINUTE_HAND_COLOUR, 3))
+                << c.minutes << " min, face " << faceZ;
+        }
     }
 }
 

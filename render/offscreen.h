@@ -11,9 +11,9 @@ struct OffscreenContext {
     int height = 0;          // pixels; 0 until opened
 };
 
-// Opens a hidden double-buffered RGBA window of width x height with a 16-bit depth buffer, as
-// the viewer asks for, and makes its context current. Selects the "offscreen" video driver
-// unless SDL_VIDEODRIVER is already set. On false `error` says why.
+// Opens a hidden double-buffered RGBA window of width x height with a 16-bit depth buffer and an
+// 8-bit stencil buffer, as the viewer asks for, and makes its context current. Selects the
+// "offscreen" video driver unless SDL_VIDEODRIVER is already set. On false `error` says why.
 bool openOffscreenContext(OffscreenContext& offscreen, int width, int height, std::string& error);
 // Closes on the thread that opened it, once no other thread has it current.
 void closeOffscreenContext(OffscreenContext& offscreen);

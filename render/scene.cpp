@@ -62,6 +62,86 @@ void drawHands(SceneModels& models, float millis, float minutes) {
     glRotatef(-minuteAngle, 0, 1, 0);
 }
 
+// Stencil values of the surfaces that take shadows; everything else drawn leaves 0 where it
+// shows. A shadow darkens a pixel only while its surface is what shows there, and sets it to 0
+// as it does, so no pixel is darkened twice and no piece is ever painted over, and the shadow
+// needs no depth test at all: it cannot fight the surface at any distance.
+constexpr GLint ANY_SURFACE = 0;
+constexpr GLint BOARD_SURFACE = 1;
+constexpr GLint TABLE_SURFACE = 2;
+
+// What a shadow falls on: its stencil value and how far it lies below the level of the caller
+// of drawPiece.
+struct ShadowSurface {
+    GLint mark = ANY_SURFACE; // ANY_SURFACE: whichever surface shows
+    float drop = 0;           // units; 0 = the caller's level
+    bool stencil = true;      // false: the context has no stencil buffer
+};
+
+// Asked once a frame: a query may wait for a driver thread.
+bool haveStencil() {
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits > 0;
+}
+
+void markDrawingWith(GLint mark) {
+    glStencilFunc(GL_ALWAYS, mark, 0xFF);
+}
+
+// The top of a model standing at its origin: its highest corner.
+float topOf(const Model& model) {
+    float top = 0;
+    for (std::int32_t i = 0; i < model.vertexCount; ++i) {
+        const float y = model.vertices[i].location[1];
+        if (i == 0 || y > top) top = y;
+    }
+    return top;
+}
+
+void drawPieceOn(const ViewState& view, SceneModels& models, float x, float y, float z, int letter,
+                 const ShadowSurface& surface) {
+    glTranslatef(x, y, z);
+    Model* model = pieceModel(models, letter);
+    if (model != nullptr) {
+        model->draw();
+        if (view.shadowMode != 0) {
+            glPushMatrix();
+            glTranslatef(0, -y - surface.drop, 0);
+            glScalef(1, 0, 1);
+            // Tip the piece away from the light, about an axis that keeps its direction on
+            // screen while the board spins.
+            glRotatef(-view.spinAngle, 0, 1, 0);
+            glRotatef(-45, 1, 0, -1);
+            glRotatef(view.spinAngle, 0, 1, 0);
+            if (surface.stencil) {
+                glStencilFunc(surface.mark == ANY_SURFACE ? GL_LESS : GL_EQUAL, surface.mark, 0xFF);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+                glDisable(GL_DEPTH_TEST);
+            } else {
+                // No stencil buffer: the depth test keeps the pieces in front, and the shadow
+                // is pulled forward a little so that the surface does not show through.
+                glPolygonOffset(-1, -4);
+                glEnable(GL_POLYGON_OFFSET_FILL);
+            }
+            if (view.shadowMode == 1) {
+                model->drawShadowOpaque();
+            } else {
+                model->drawShadowBlended();
+            }
+            if (surface.stencil) {
+                glEnable(GL_DEPTH_TEST);
+                glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+                markDrawingWith(0);
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
+            glPopMatrix();
+        }
+    }
+    glTranslatef(-x, -y, -z);
+}
+
 } // namespace
 
 bool setUpScene(Playback& playback, SceneModels& models, const IndexProgress& progress) {
@@ -112,6 +192,11 @@ bool setUpScene(Playback& playback, SceneModels& models, const IndexProgress& pr
     glEnable(GL_LIGHT1);
     glEnable(GL_LIGHTING);
     glEnable(GL_CULL_FACE);
+    // Every drawing leaves its stencil value where it shows (see drawPieceOn).
+    glClearStencil(0);
+    glEnable(GL_STENCIL_TEST);
+    markDrawingWith(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     return true;
 }
 
@@ -143,7 +228,7 @@ bool drawScene(Playback& playback, SceneModels& models) {
 bool drawSceneFrame(const SceneFrame& frame, SceneModels& models) {
     const ViewState& view = frame.view;
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(0, 0, view.distance, 0, 0, 0, 0, 1, 0);
     glRotatef(view.tilt, 1, 0, 0);
@@ -151,35 +236,50 @@ bool drawSceneFrame(const SceneFrame& frame, SceneModels& models) {
     if (view.spinAngle != 0) glRotatef(view.spinAngle, 0, 1, 0);
 
     glTranslatef(0, -0.2f, 0);
+    markDrawingWith(BOARD_SURFACE);
     models.model[BOARD_MODEL].draw();
     if (view.showTable == 1) {
+        markDrawingWith(TABLE_SURFACE);
         models.model[TABLE_MODEL].draw();
+        markDrawingWith(0);
         models.model[CLOCK_MODEL].draw();
         drawClock(frame, models);
     }
+    markDrawingWith(0);
     glTranslatef(0, 0.2f, 0);
+
+    // The pieces' shadows lie on the board's top and on the table's, below the levels the
+    // pieces are placed at (0 on the board, -8 beside it).
+    ShadowSurface onBoard;
+    onBoard.stencil = haveStencil();
+    onBoard.mark = BOARD_SURFACE;
+    onBoard.drop = 0.2f - topOf(models.model[BOARD_MODEL]);
+    ShadowSurface onTable = onBoard;
+    onTable.mark = TABLE_SURFACE;
+    onTable.drop = 0.2f - topOf(models.model[TABLE_MODEL]) - 8;
 
     for (int i = 0; i < SQUARE_COUNT; ++i) {
         const char letter = frame.squares[i];
         if (letter != EMPTY_SQUARE) {
-            drawPiece(view, models, static_cast<float>(squareCentre(fileOf(i))), 0.2f,
-                      static_cast<float>(squareCentre(rowOf(i))), letter);
+            drawPieceOn(view, models, static_cast<float>(squareCentre(fileOf(i))), 0.2f,
+                        static_cast<float>(squareCentre(rowOf(i))), letter, onBoard);
         }
     }
     if (frame.gameOver == 0 && frame.pieceMoving != 0) {
         const float lift = frame.pieceLift < 0 ? 0.0f : frame.pieceLift;
-        drawPiece(view, models, frame.pieceX, lift + 0.2f, frame.pieceZ, frame.moverLetter & 0xFF);
+        drawPieceOn(view, models, frame.pieceX, lift + 0.2f, frame.pieceZ, frame.moverLetter & 0xFF,
+                    onBoard);
     }
 
     glTranslatef(0, -8, 0);
     for (int k = 0; k < CAPTURE_SLOTS; ++k) {
         if (frame.capturedWhite[k] != 0) {
-            drawPiece(view, models, static_cast<float>(67 - 10 * k), 0, -85,
-                      frame.capturedWhite[k] & 0xFF);
+            drawPieceOn(view, models, static_cast<float>(67 - 10 * k), 0, -85,
+                        frame.capturedWhite[k] & 0xFF, onTable);
         }
         if (frame.capturedBlack[k] != 0) {
-            drawPiece(view, models, static_cast<float>(10 * k - 67), 0, 85,
-                      frame.capturedBlack[k] & 0xFF);
+            drawPieceOn(view, models, static_cast<float>(10 * k - 67), 0, 85,
+                        frame.capturedBlack[k] & 0xFF, onTable);
         }
     }
     glTranslatef(0, 8, 0);
@@ -187,28 +287,9 @@ bool drawSceneFrame(const SceneFrame& frame, SceneModels& models) {
 }
 
 void drawPiece(const ViewState& view, SceneModels& models, float x, float y, float z, int letter) {
-    glTranslatef(x, y, z);
-    Model* model = pieceModel(models, letter);
-    if (model != nullptr) {
-        model->draw();
-        if (view.shadowMode != 0) {
-            glPushMatrix();
-            glTranslatef(0, -y, 0);
-            glScalef(1, 0, 1);
-            // Tip the piece away from the light, about an axis that keeps its direction on
-            // screen while the board spins.
-            glRotatef(-view.spinAngle, 0, 1, 0);
-            glRotatef(-45, 1, 0, -1);
-            glRotatef(view.spinAngle, 0, 1, 0);
-            if (view.shadowMode == 1) {
-                model->drawShadowOpaque();
-            } else {
-                model->drawShadowBlended();
-            }
-            glPopMatrix();
-        }
-    }
-    glTranslatef(-x, -y, -z);
+    ShadowSurface anySurface;
+    anySurface.stencil = haveStencil();
+    drawPieceOn(view, models, x, y, z, letter, anySurface);
 }
 
 void drawClock(const SceneFrame& frame, SceneModels& models) {

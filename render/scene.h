@@ -40,8 +40,10 @@ bool drawSceneFrame(const SceneFrame& frame, SceneModels& models);
 bool drawScene(Playback& playback, SceneModels& models);
 
 // The model of board letter `letter` at (x, y, z) from the current frame, with its flattened
-// shadow on the caller's level when the view asks for one; other letters draw nothing. Leaves
-// the transformation as it found it.
+// shadow, when the view asks for one, on the caller's level wherever a surface that takes
+// shadows (the board or the table, as drawScene marks them) shows; other letters draw nothing.
+// drawScene puts the shadows of its pieces on the board's and the table's tops. Leaves the
+// transformation as it found it.
 void drawPiece(const ViewState& view, SceneModels& models, float x, float y, float z, int letter);
 
 // Draws both plungers and all four hands of the clock in `frame`, in the frame of the clock

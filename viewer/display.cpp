@@ -15,7 +15,8 @@ void requestQuit(DisplayState& display, int code) {
     display.quitCode = code;
 }
 
-// The colour buffer follows the mode's depth; the depth buffer is always 16 bits.
+// The colour buffer follows the mode's depth; the depth buffer is always 16 bits; the shadows
+// need a stencil buffer.
 void requestPixelFormat(int colourBits) {
     const bool deep = colourBits > 16;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, deep ? 8 : 5);
@@ -23,7 +24,7 @@ void requestPixelFormat(int colourBits) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, deep ? 8 : 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Fixed-function drawing: any compatibility context of at least 1.1.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);

@@ -1,5 +1,5 @@
 // The generated tournament set: every file loads, the pieces stand in their squares at the sizes
-// of a Staunton set, the board and table tops lie where the shadows need them, the clock's parts
+// of a Staunton set, the board and table tops lie just under the pieces' levels, the clock's parts
 // fit together, the textures exist, and a second generation gives the same bytes.
 
 #include <gtest/gtest.h>
@@ -138,7 +138,6 @@ TEST(Generation, RefusesAMissingOrUnwritableFolder) {
     EXPECT_NE(std::system(command.c_str()), 0);
     fs::remove(file);
 }
-
 
 struct Box {
     float lo[3] = {1e9f, 1e9f, 1e9f};
@@ -356,11 +355,10 @@ TEST_F(GeneratedModels, BoardAndTableTopsLieUnderTheShadowPlanes) {
     auto pawn = load("Tournament_w_Pawn.ms3d");
     ASSERT_TRUE(board && table && pawn);
     // Board, table and clock are drawn 0.2 below the scene's origin; pieces 0.2 above it on the
-    // board and at -8 beside it; their shadows lie at 0 and at -8.
+    // board and at -8 beside it; their shadows lie on the two tops.
     Box b = boxOf(*board), t = boxOf(*table), p = boxOf(*pawn);
     float boardTop = b.hi[1] - 0.2f, tableTop = t.hi[1] - 0.2f;
-    // Far enough under the shadows for a 16-bit depth buffer at the start view, close enough
-    // that they still look flat on the surface.
+    // Just under the levels the pieces are placed at.
     EXPECT_LT(boardTop, -0.6f);
     EXPECT_GT(boardTop, -1.1f);
     EXPECT_LT(tableTop, -8.6f);
@@ -520,6 +518,5 @@ TEST_F(GeneratedModels, HandsPointTo12AboveTheDialAndClearOfEachOther) {
     EXPECT_GT(twelve, markWidth(0, 1));
     EXPECT_GT(twelve, markWidth(-1, 0));
 }
-
 
 } // namespace

@@ -106,6 +106,20 @@ inline void loadBoxScene(SceneModels& models) {
              flatBox(-0.6f, 9.4f, -5, 0.6f, 9.6f, 0, MINUTE_HAND_COLOUR));
 }
 
+// The same scene at the heights of the generated set: each piece's foot 1.2 below its origin,
+// the board's top 0.7 below its origin and the table's 8.7 below, so that the feet reach
+// a little into the surfaces they stand on (0.2 above the board's origin, 8 below the scene's).
+inline constexpr float STANDING_FOOT = -1.2f;
+inline void loadStandingBoxScene(SceneModels& models) {
+    loadBoxScene(models);
+    for (const FlatColour& c : PIECE_COLOURS) {
+        loadDesc(models.model[pieceModelIndex(c.letter)],
+                 flatBox(-2.5f, STANDING_FOOT, -2.5f, 2.5f, PIECE_HEIGHT, 2.5f, c.colour));
+    }
+    loadDesc(models.model[BOARD_MODEL], flatBox(-60, -8.7f, -60, 60, -0.7f, 60, BOARD_COLOUR));
+    loadDesc(models.model[TABLE_MODEL], flatBox(-150, -12, -120, 150, -8.7f, 120, TABLE_COLOUR));
+}
+
 // A folder for the game file and the logs the loader writes.
 struct TempGameFolder {
     std::filesystem::path dir;

@@ -379,6 +379,120 @@ TEST(SceneSetUp, StartsWithTheGameAskedForAndWithTheFirstPastTheEnd) {
     }
 }
 
+// Two boxes as one model: a wide low foot and a tall column to one side, whose flattened
+// copies overlap the way a piece's head and foot do.
+Ms3dDesc footAndColumn(Pixel colour) {
+    Ms3dDesc desc = flatBox(-2.5f, STANDING_FOOT, -2.5f, 2.5f, 1.5f, 2.5f, colour);
+    const Ms3dDesc column = flatBox(0.5f, 1.5f, -1, 2.5f, PIECE_HEIGHT, 1, colour);
+    const auto firstVertex = static_cast<std::uint16_t>(desc.vertices.size());
+    const auto firstTriangle = static_cast<std::uint16_t>(desc.triangles.size());
+    desc.vertices.insert(desc.vertices.end(), column.vertices.begin(), column.vertices.end());
+    for (Ms3dTriangleDesc t : column.triangles) {
+        for (std::uint16_t& v : t.vertices) v = static_cast<std::uint16_t>(v + firstVertex);
+        desc.triangles.push_back(t);
+    }
+    for (std::uint16_t t : column.groups[0].triangles)
+        desc.groups[0].triangles.push_back(static_cast<std::uint16_t>(t + firstTriangle));
+    return desc;
+}
+
+bool near(const Pixel& a, const Pixel& b, int tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    return true;
+}
+
+struct View {
+    int16 distance, tilt;
+    float spin;
+};
+
+// Every distance and tilt the keys allow, and some spins.
+const View VIEWS[] = {{90, 0, 0},     {90, 10, 0},  {90, 60, 30}, {200, 32, 0},  {200, 90, 0},
+                      {350, 20, 200}, {500, 5, 90}, {500, 45, 0}, {500, 90, 315}};
+
+TEST_F(SceneTest, ShadowsDarkenOnlyTheBoardAndTableAndEachPixelOnce) {
+    loadStandingBoxScene(*models);
+    loadDesc(models->model[WHITE_KNIGHT], footAndColumn(pieceColour('n')));
+    clearBoard();
+    BoardState& board = playback->board;
+    board.squares[squareNamed("e4")] = 'q';
+    board.squares[squareNamed("c6")] = 'n';
+    board.squares[squareNamed("a1")] = 'K';
+    // The piece in flight, close enough to the queen to stand in its shadow and cast its own
+    // over the queen's.
+    board.gameOver = 0;
+    board.moverLetter = 'R';
+    playback->animation.x = 1;
+    playback->animation.z = 1;
+    playback->animation.height = 0;
+    board.capturedWhite[0] = board.capturedWhite[1] = 'p';
+    board.capturedBlack[0] = 'B';
+    for (const View& v : VIEWS) {
+        playback->view.distance = v.distance;
+        playback->view.tilt = v.tilt;
+        playback->view.spinAngle = v.spin;
+        playback->view.shadowMode = 0;
+        const Frame bare = draw();
+        for (int16 mode : {1, 2}) {
+            playback->view.shadowMode = mode;
+            const Frame shaded = draw();
+            int darkened = 0, elsewhere = 0, wrongShade = 0;
+            for (int y = 0; y < bare.height; ++y) {
+                for (int x = 0; x < bare.width; ++x) {
+                    const Pixel was = bare.at(x, y), is = shaded.at(x, y);
+                    if (was == is) continue;
+                    ++darkened;
+                    if (!near(was, BOARD_COLOUR, 3) && !near(was, TABLE_COLOUR, 3)) ++elsewhere;
+                    const Pixel want =
+                        mode == 1 ? Pixel{0, 0, 0} : Pixel{was[0] / 2, was[1] / 2, was[2] / 2};
+                    if (!near(is, want, 2)) ++wrongShade;
+                }
+            }
+            SCOPED_TRACE(testing::Message() << "distance " << v.distance << ", tilt " << v.tilt
+                                            << ", spin " << v.spin << ", shadow " << mode);
+            if (v.tilt >= 10) {
+                EXPECT_GT(darkened, 0);
+            }
+            EXPECT_EQ(elsewhere, 0) << "pixels of pieces or the clock darkened";
+            EXPECT_EQ(wrongShade, 0) << "pixels darkened more or less than once";
+        }
+    }
+}
+
+TEST_F(SceneTest, AShadowIsWholeOnTheBoardAtEveryDistanceAndTilt) {
+    loadStandingBoxScene(*models);
+    clearBoard();
+    playback->board.squares[squareNamed("e4")] = 'q';
+    for (int16 distance : {90, 150, 250, 350, 500}) {
+        for (int16 tilt : {5, 20, 45, 70, 90}) {
+            playback->view.distance = distance;
+            playback->view.tilt = tilt;
+            playback->view.shadowMode = 0;
+            const Frame bare = draw();
+            playback->view.shadowMode = 2;
+            const Frame shaded = draw();
+            // The box's shadow on the plane and the box itself are convex: along every row the
+            // shadow is one run, broken at most by the box standing in it.
+            int gaps = 0;
+            for (int y = 0; y < bare.height; ++y) {
+                int first = -1, last = -1;
+                for (int x = 0; x < bare.width; ++x) {
+                    if (bare.at(x, y) == shaded.at(x, y)) continue;
+                    if (first < 0) first = x;
+                    last = x;
+                }
+                for (int x = first + 1; x < last; ++x)
+                    if (bare.at(x, y) == shaded.at(x, y) &&
+                        !near(bare.at(x, y), pieceColour('q'), 3))
+                        ++gaps;
+            }
+            EXPECT_EQ(gaps, 0) << "the board shows through the shadow at distance " << distance
+                               << ", tilt " << tilt;
+        }
+    }
+}
+
 // Where a hand points on a dial seen from above, as a clock face is read: 0 at 12 (away from the
 // player, -z), growing clockwise, 90 at 3 o'clock (+x).
 struct HandCase {

@@ -2,6 +2,8 @@
 // and finishes. Run from the runnable folder (data/ and Korvana.pgn).
 // Two diagnostic frames say where the time goes: the same middlegame in a 64x48 viewport (the
 // same geometry, almost no pixels), and without shadows (half the geometry).
+// With BENCH_FIRST_DATA naming a folder of the set as first made (genmodels --first), the
+// middlegame frames are drawn with that set too, in the same run, as the reference.
 // Then the 1 ms timer beside frames drawn without a pause: its ticks and the spin's degrees per
 // second with shadows and without, beside the timer alone, and beside frames that hold the
 // playback lock while they draw (as the frame once did).
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +36,7 @@ constexpr int HEIGHT = 768;
 struct FrameFixture {
     OffscreenContext offscreen;
     std::unique_ptr<SceneModels> models = std::make_unique<SceneModels>();
+    std::unique_ptr<SceneModels> firstModels; // null without BENCH_FIRST_DATA
     std::unique_ptr<Playback> playback = std::make_unique<Playback>();
     bool ready = false;
 };
@@ -51,11 +55,27 @@ FrameFixture& fixture() {
                 std::fprintf(stderr, "bench_frame: cannot load %s\n", sceneModelFiles[i]);
                 return false;
             }
+        if (const char* first = std::getenv("BENCH_FIRST_DATA")) {
+            f.firstModels = std::make_unique<SceneModels>();
+            for (int i = 0; i < SCENE_MODEL_COUNT; ++i) {
+                // The same file names in the other folder: sceneModelFiles start with "data/".
+                const std::string path = std::string(first) + "/" + (sceneModelFiles[i] + 5);
+                if (!f.firstModels->model[i].load(path.c_str())) {
+                    std::fprintf(stderr, "bench_frame: cannot load %s\n", path.c_str());
+                    return false;
+                }
+            }
+        }
         setSceneProjection(WIDTH, HEIGHT);
         f.playback->clock.manual = true;
         f.playback->library.logFileName = "/dev/null";
         f.playback->library.resumeFileName = "/dev/null";
         setUpScene(*f.playback, *f.models);
+        if (f.firstModels)
+            for (Ms3dModel& model : f.firstModels->model) {
+                model.reloadTextures();
+                model.compileMeshes();
+            }
         return true;
     }();
     f.ready = opened;
@@ -74,22 +94,37 @@ void playTo(Playback& playback, int plies) {
         if (simulatedStep(playback, 5)) ++landed;
 }
 
+// Triangles of a model's lit drawing and of its shadow drawing.
+double litTriangles(const Model& model) {
+    double sum = 0;
+    for (int i = 0; i < model.meshCount; ++i)
+        if (!model.meshes[i].shadowOnly) sum += model.meshes[i].triangleCount;
+    return sum;
+}
+double shadowTriangles(const Model& model) {
+    double outline = 0;
+    for (int i = 0; i < model.meshCount; ++i)
+        if (model.meshes[i].shadowOnly) outline += model.meshes[i].triangleCount;
+    return outline > 0 ? outline : litTriangles(model);
+}
+
 // Triangles the frame sends, shadows included, counted from the same records the frame reads.
 double trianglesPerFrame(const Playback& playback, SceneModels& models) {
     auto pieceTriangles = [&](int letter) -> double {
         static const char letters[] = "pnrbkqPNRBKQ"; // in the order of SceneModelIndex
         for (int i = 0; letters[i] != '\0'; ++i)
             if (letters[i] == letter)
-                return models.model[i].triangleCount * (playback.view.shadowMode != 0 ? 2 : 1);
+                return litTriangles(models.model[i]) +
+                       (playback.view.shadowMode != 0 ? shadowTriangles(models.model[i]) : 0);
         return 0;
     };
     const BoardState& board = playback.board;
-    double sum = models.model[BOARD_MODEL].triangleCount;
+    double sum = litTriangles(models.model[BOARD_MODEL]);
     if (playback.view.showTable == 1)
-        sum += models.model[TABLE_MODEL].triangleCount + models.model[CLOCK_MODEL].triangleCount +
-               2.0 * models.model[PLUNGER_MODEL].triangleCount +
-               2.0 * models.model[SECOND_HAND_MODEL].triangleCount +
-               2.0 * models.model[MINUTE_HAND_MODEL].triangleCount;
+        sum += litTriangles(models.model[TABLE_MODEL]) + litTriangles(models.model[CLOCK_MODEL]) +
+               2.0 * litTriangles(models.model[PLUNGER_MODEL]) +
+               2.0 * litTriangles(models.model[SECOND_HAND_MODEL]) +
+               2.0 * litTriangles(models.model[MINUTE_HAND_MODEL]);
     for (char letter : board.squares) sum += pieceTriangles(letter);
     if (board.gameOver == 0) sum += pieceTriangles(board.moverLetter & 0xFF);
     for (int k = 0; k < CAPTURE_SLOTS; ++k)
@@ -108,20 +143,23 @@ void clearAndFinish(benchmark::State& state) {
 }
 BENCHMARK(clearAndFinish)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void frame(benchmark::State& state, int plies, int shadowMode, int viewportWidth) {
+void frame(benchmark::State& state, int plies, int shadowMode, int viewportWidth,
+           bool firstSet = false) {
     FrameFixture& f = fixture();
     if (!f.ready) return state.SkipWithError("no GL context");
+    if (firstSet && !f.firstModels) return state.SkipWithError("BENCH_FIRST_DATA not set");
+    SceneModels& models = firstSet ? *f.firstModels : *f.models;
     playTo(*f.playback, plies);
     f.playback->view.shadowMode = static_cast<int16>(shadowMode);
     if (viewportWidth != WIDTH) setSceneProjection(viewportWidth, viewportWidth * 3 / 4);
     // The first frame after a change of state compiles the driver's shaders for it.
-    drawScene(*f.playback, *f.models);
+    drawScene(*f.playback, models);
     glFinish();
     for (auto _ : state) {
-        drawScene(*f.playback, *f.models);
+        drawScene(*f.playback, models);
         glFinish();
     }
-    state.counters["triangles"] = trianglesPerFrame(*f.playback, *f.models);
+    state.counters["triangles"] = trianglesPerFrame(*f.playback, models);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     if (viewportWidth != WIDTH) setSceneProjection(WIDTH, HEIGHT);
@@ -139,10 +177,18 @@ void middlegameTinyViewport(benchmark::State& state) {
 void middlegameNoShadows(benchmark::State& state) {
     frame(state, 30, 0, WIDTH);
 }
+void middlegameFrameFirstSet(benchmark::State& state) {
+    frame(state, 30, 2, WIDTH, true);
+}
+void middlegameNoShadowsFirstSet(benchmark::State& state) {
+    frame(state, 30, 0, WIDTH, true);
+}
 BENCHMARK(startFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameTinyViewport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(middlegameNoShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(middlegameFrameFirstSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(middlegameNoShadowsFirstSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum class Beside { NOTHING, FRAMES, LOCKED_FRAMES };
 

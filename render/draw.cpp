@@ -30,6 +30,14 @@ void sendTriangles(const Model& model, const Mesh& mesh) {
     }
 }
 
+// Whether a shadow drawing sends this mesh: the shadow-only meshes when the model has any.
+bool castsShadow(const Model& model, const Mesh& mesh) {
+    if (mesh.shadowOnly) return true;
+    for (std::int32_t i = 0; i < model.meshCount; ++i)
+        if (model.meshes[i].shadowOnly) return false;
+    return true;
+}
+
 void restoreTexturing(GLboolean wasEnabled) {
     if (wasEnabled) {
         glEnable(GL_TEXTURE_2D);
@@ -44,6 +52,7 @@ void Model::draw() {
     const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
     for (std::int32_t i = 0; i < meshCount; ++i) {
         const Mesh& mesh = meshes[i];
+        if (mesh.shadowOnly) continue;
         if (mesh.materialIndex >= 0) {
             const Material& m = materials[mesh.materialIndex];
             glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient);
@@ -70,6 +79,7 @@ void Model::drawShadowOpaque() {
     static const GLfloat black[4] = {0, 0, 0, 0};
     const GLboolean textured = glIsEnabled(GL_TEXTURE_2D);
     for (std::int32_t i = 0; i < meshCount; ++i) {
+        if (!castsShadow(*this, meshes[i])) continue;
         glMaterialfv(GL_FRONT, GL_AMBIENT, black);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, black);
         glMaterialfv(GL_FRONT, GL_SPECULAR, black);
@@ -87,6 +97,7 @@ void Model::drawShadowBlended() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (std::int32_t i = 0; i < meshCount; ++i) {
+        if (!castsShadow(*this, meshes[i])) continue;
         glMaterialfv(GL_FRONT, GL_AMBIENT, halfBlack);
         glMaterialfv(GL_FRONT, GL_DIFFUSE, halfBlack);
         glMaterialfv(GL_FRONT, GL_SPECULAR, halfBlack);

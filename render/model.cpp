@@ -15,7 +15,8 @@ constexpr std::size_t IDENTIFIER_SIZE = 10;
 constexpr std::size_t HEADER_SIZE = 14;
 constexpr std::size_t VERTEX_RECORD = 15;
 constexpr std::size_t TRIANGLE_RECORD = 70;
-constexpr std::size_t GROUP_FIXED = 1 + 32 + 2 + 1; // flags, name, count, material index
+constexpr std::size_t GROUP_NAME_SIZE = 32;
+constexpr std::size_t GROUP_FIXED = 1 + GROUP_NAME_SIZE + 2 + 1; // flags, name, count, material
 constexpr std::size_t MATERIAL_RECORD = 361;
 constexpr std::size_t TEXTURE_NAME_SIZE = 128;
 
@@ -128,7 +129,9 @@ bool parse(Reader& in, Model& out) {
     for (std::size_t g = 0; g < groupCount; ++g) {
         Mesh& mesh = out.meshes[g];
         if (!in.has(GROUP_FIXED - 1)) return false;
-        in.skip(1 + 32); // flags, name
+        in.skip(1); // flags
+        const unsigned char* name = in.take(GROUP_NAME_SIZE);
+        mesh.shadowOnly = name != nullptr && std::memcmp(name, "shadow", 7) == 0;
         const std::size_t n = in.u16();
         if (!in.has(2 * n + 1)) return false;
         mesh.triangleIndices = new std::int32_t[n];

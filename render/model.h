@@ -21,6 +21,7 @@ struct Mesh {
     std::int32_t triangleCount = 0;          // entries in triangleIndices
     std::int32_t* triangleIndices = nullptr; // owned; each below Model::triangleCount
     std::uint32_t displayList = 0; // GL list of the triangles (compileMeshes); 0: sent one by one
+    bool shadowOnly = false;       // a group named "shadow": the outline the shadows are drawn from
 };
 
 struct Material {
@@ -42,6 +43,8 @@ class Model {
     virtual bool load(const char* fileName) = 0;
 
     // Drawing; need a current GL context. Each leaves GL_TEXTURE_2D enabled or not as it found it.
+    // The lit drawing leaves out the shadow-only meshes; the shadow drawings take only those
+    // when the model has any (a coarse outline is enough for a flat dark shape), else all.
     void draw();
     void drawShadowOpaque();
     void drawShadowBlended();

@@ -310,6 +310,49 @@ TEST_F(GeneratedModels, PiecesStandInTheirSquaresAtStauntonSizes) {
     }
 }
 
+// What the triangles of the lit meshes (or of the shadow outline) enclose: triangles wound
+// counter-clockwise from outside give a positive volume; `disagreeing` counts faces whose own
+// normal points against the normals the lighting uses.
+struct Solid {
+    double volume = 0;
+    int disagreeing = 0;
+    int triangles = 0;
+    Box box;
+};
+
+Solid solidOf(const Model& m, bool shadowOutline) {
+    Solid s;
+    for (int g = 0; g < m.meshCount; ++g) {
+        if (m.meshes[g].shadowOnly != shadowOutline) continue;
+        for (int k = 0; k < m.meshes[g].triangleCount; ++k) {
+            const Triangle& t = m.triangles[m.meshes[g].triangleIndices[k]];
+            ++s.triangles;
+            const float* p[3];
+            for (int c = 0; c < 3; ++c) {
+                p[c] = m.vertices[t.vertexIndices[c]].location;
+                for (int a = 0; a < 3; ++a) {
+                    s.box.lo[a] = std::min(s.box.lo[a], p[c][a]);
+                    s.box.hi[a] = std::max(s.box.hi[a], p[c][a]);
+                }
+            }
+            double e1[3], e2[3], n[3];
+            for (int a = 0; a < 3; ++a) {
+                e1[a] = double(p[1][a]) - p[0][a];
+                e2[a] = double(p[2][a]) - p[0][a];
+            }
+            n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+            n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+            n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+            s.volume += (p[0][0] * n[0] + p[0][1] * n[1] + p[0][2] * n[2]) / 6.0;
+            double agree = 0;
+            for (int c = 0; c < 3; ++c)
+                for (int a = 0; a < 3; ++a) agree += n[a] * t.normals[c][a];
+            if (agree <= 0) ++s.disagreeing;
+        }
+    }
+    return s;
+}
+
 TEST_F(GeneratedModels, PiecesAreClosedSolidsWoundCounterClockwiseFromOutside) {
     for (const char* colour : {"w", "b"}) {
         for (const PieceSize& piece : PIECES) {
@@ -317,35 +360,44 @@ TEST_F(GeneratedModels, PiecesAreClosedSolidsWoundCounterClockwiseFromOutside) {
             SCOPED_TRACE(name);
             auto m = load(name);
             ASSERT_TRUE(m);
-            // Triangles wound counter-clockwise from outside enclose a positive volume; each
-            // face's own normal agrees with the normals the lighting uses.
-            double volume = 0;
-            int disagreeing = 0;
-            for (int i = 0; i < m->triangleCount; ++i) {
-                const Triangle& t = m->triangles[i];
-                const float* p[3];
-                for (int c = 0; c < 3; ++c) p[c] = m->vertices[t.vertexIndices[c]].location;
-                double e1[3], e2[3], n[3];
-                for (int k = 0; k < 3; ++k) {
-                    e1[k] = double(p[1][k]) - p[0][k];
-                    e2[k] = double(p[2][k]) - p[0][k];
-                }
-                n[0] = e1[1] * e2[2] - e1[2] * e2[1];
-                n[1] = e1[2] * e2[0] - e1[0] * e2[2];
-                n[2] = e1[0] * e2[1] - e1[1] * e2[0];
-                volume += (p[0][0] * n[0] + p[0][1] * n[1] + p[0][2] * n[2]) / 6.0;
-                double agree = 0;
-                for (int c = 0; c < 3; ++c)
-                    for (int k = 0; k < 3; ++k) agree += n[k] * t.normals[c][k];
-                if (agree <= 0) ++disagreeing;
-            }
-            Box box = boxOf(*m);
+            const Solid lit = solidOf(*m, false);
             // Between a slim turned piece and the cylinder round it.
+            const Box& box = lit.box;
             double cylinder = 3.14159 * box.size(0) * box.size(2) / 4 * box.size(1);
-            EXPECT_GT(volume, 0.08 * cylinder);
-            EXPECT_LT(volume, cylinder);
-            EXPECT_EQ(disagreeing, 0);
+            EXPECT_GT(lit.volume, 0.08 * cylinder);
+            EXPECT_LT(lit.volume, cylinder);
+            EXPECT_EQ(lit.disagreeing, 0);
         }
+    }
+}
+
+// The shadow is drawn from a coarse outline of each piece: a closed solid of its own, as tall and
+// as wide as the piece within a fraction of a unit and of about its volume, in a fraction of its
+// triangles. The lit pieces keep to the budget the frame rate needs on software GL.
+TEST_F(GeneratedModels, PiecesKeepToTheTriangleBudgetAndCastShadowsFromTheirOutline) {
+    for (const char* colour : {"w", "b"}) {
+        int sum = 0;
+        for (const PieceSize& piece : PIECES) {
+            std::string name = std::string("Tournament_") + colour + "_" + piece.name + ".ms3d";
+            SCOPED_TRACE(name);
+            auto m = load(name);
+            ASSERT_TRUE(m);
+            const Solid lit = solidOf(*m, false), outline = solidOf(*m, true);
+            ASSERT_GT(outline.triangles, 0) << "no shadow outline";
+            EXPECT_LT(outline.triangles * 3, lit.triangles);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_NEAR(outline.box.lo[a], lit.box.lo[a], 0.35f) << "axis " << a;
+                EXPECT_NEAR(outline.box.hi[a], lit.box.hi[a], 0.35f) << "axis " << a;
+            }
+            EXPECT_NEAR(outline.volume, lit.volume, 0.12 * lit.volume);
+            EXPECT_LE(lit.triangles, 3300);
+            // Sixteen pawns in every frame: the pawn carries the budget.
+            if (std::string(piece.name) == "Pawn") {
+                EXPECT_LE(lit.triangles, 1250);
+            }
+            sum += lit.triangles;
+        }
+        EXPECT_LE(sum, 12500) << "one of each piece";
     }
 }
 

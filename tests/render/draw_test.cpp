@@ -324,4 +324,39 @@ TEST_F(ShadowTest, BlendedShadowHalvesWhatIsUnderItAndLeavesBlendingOffAndBackCu
     }
 }
 
+TEST_F(ShadowTest, AShadowOutlineIsDrawnForTheShadowsAloneAndInPlaceOfTheModel) {
+    // The model: a square on the left, and an outline named "shadow" on the right.
+    Ms3dDesc desc;
+    addQuad(desc, -0.9f, -0.4f, -0.1f, 0.4f, 0);
+    addQuad(desc, 0.1f, -0.4f, 0.9f, 0.4f, 0);
+    desc.groups[1].name = "shadow";
+    desc.materials = {flatMaterial(1, 1, 1)};
+    Ms3dModel withOutline;
+    load(withOutline, desc);
+    ASSERT_EQ(withOutline.meshCount, 2);
+    EXPECT_FALSE(withOutline.meshes[0].shadowOnly);
+    EXPECT_TRUE(withOutline.meshes[1].shadowOnly);
+    const Pixel under = {204, 153, 102};
+    for (bool compiled : {false, true}) {
+        if (compiled) withOutline.compileMeshes();
+        glClear(GL_COLOR_BUFFER_BIT);
+        withOutline.draw();
+        Frame f = grabFrame();
+        EXPECT_THAT(pixelAt(f, -0.5f, 0), NearPixel(Pixel{255, 255, 255}, 1));
+        EXPECT_THAT(pixelAt(f, 0.5f, 0), NearPixel(Pixel{0, 0, 0}, 1));
+        for (int style : {1, 2}) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            background.draw();
+            glTranslatef(0, 0, 1);
+            style == 1 ? withOutline.drawShadowOpaque() : withOutline.drawShadowBlended();
+            glLoadIdentity();
+            f = grabFrame();
+            EXPECT_THAT(pixelAt(f, -0.5f, 0), NearPixel(under, 2)) << style;
+            EXPECT_THAT(pixelAt(f, 0.5f, 0),
+                        NearPixel(style == 1 ? Pixel{0, 0, 0} : Pixel{102, 77, 51}, 2))
+                << style;
+        }
+    }
+}
+
 } // namespace

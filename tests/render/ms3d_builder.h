@@ -21,6 +21,7 @@ struct Ms3dTriangleDesc {
 struct Ms3dGroupDesc {
     std::vector<std::uint16_t> triangles;
     std::int8_t material = -1;
+    std::string name = "group"; // up to 32 bytes
 };
 
 struct Ms3dMaterialDesc {
@@ -100,7 +101,7 @@ inline std::vector<unsigned char> buildMs3d(const Ms3dDesc& desc, Ms3dLayout* la
     out.u16(static_cast<std::uint16_t>(desc.groups.size()));
     for (const auto& g : desc.groups) {
         out.u8(0);
-        out.text("group", 32);
+        out.text(g.name, 32);
         out.u16(static_cast<std::uint16_t>(g.triangles.size()));
         for (auto t : g.triangles) out.u16(t);
         out.u8(static_cast<std::uint8_t>(g.material));

@@ -256,7 +256,7 @@ ModelData makeBoard() {
     return m;
 }
 
-ModelData makeTable() {
+ModelData makeTable(const Detail& d) {
     ModelData m;
     m.materials = {textured("table", 0.6f, 0.8f, "Tournament_Table.bmp")};
     Group g;
@@ -296,9 +296,12 @@ ModelData makeTable() {
     lineTo(leg, {0, y});
     for (int k = 0; k < 4; ++k) {
         float sx = k % 2 ? 1.0f : -1.0f, sz = k / 2 ? 1.0f : -1.0f;
-        lathe(g, leg, 32, {sx * LEG_X, 0, sz * LEG_Z}, [](Vec3, float around, float arc) {
-            return Vec2{around, arc * 0.8f};
-        });
+        lathe(
+            g, leg, d.furnitureSegments / 2, {sx * LEG_X, 0, sz * LEG_Z},
+            [](Vec3, float around, float arc) {
+                return Vec2{around, arc * 0.8f};
+            },
+            nullptr, d.tolerance);
         box(g, {sx * LEG_X - legHalf, y, sz * LEG_Z - legHalf},
             {sx * LEG_X + legHalf, bottom, sz * LEG_Z + legHalf}, side);
     }
@@ -329,7 +332,7 @@ void squareAroundCircle(Group& g, Vec2 centre, float half, float radius, float y
     }
 }
 
-ModelData makeClock() {
+ModelData makeClock(const Detail& d) {
     ModelData m;
     m.materials = {textured("walnut", 0.6f, 0.8f, "Tournament_Walnut.bmp"),
                    plain("brass", {0.78f, 0.62f, 0.30f}, 60),
@@ -385,20 +388,21 @@ ModelData makeClock() {
     face.pts = {{DIAL_RADIUS, DIAL_FACE}, {0, DIAL_FACE}};
     for (float s : {-1.0f, 1.0f}) {
         Vec3 centre = {CLOCK_X, 0, s * DIAL_Z};
-        lathe(brass, bezel, 64, centre, nullptr);
-        lathe(dials, face, 64, centre, planar(CLOCK_X, s * DIAL_Z, 2 * DIAL_RADIUS));
+        lathe(brass, bezel, d.furnitureSegments, centre, nullptr);
+        lathe(dials, face, d.furnitureSegments, centre,
+              planar(CLOCK_X, s * DIAL_Z, 2 * DIAL_RADIUS));
         // Bushings the plungers run in.
         Profile bush;
         bush.pts = {{1.1f, CASE_TOP - 0.2f}, {1.1f, CASE_TOP + 0.05f}};
         arcTo(bush, {0.95f, CASE_TOP + 0.05f}, 90, 2);
         lineTo(bush, {0.7f, CASE_TOP + 0.2f});
-        lathe(brass, bush, 32, {CLOCK_X, 0, s * PLUNGER_Z}, nullptr);
+        lathe(brass, bush, d.furnitureSegments / 2, {CLOCK_X, 0, s * PLUNGER_Z}, nullptr);
     }
     m.groups = {body, brass, dials};
     return m;
 }
 
-ModelData makePlunger() {
+ModelData makePlunger(const Detail& d) {
     ModelData m;
     m.materials = {plain("brass", {0.78f, 0.62f, 0.30f}, 60),
                    plain("black", {0.07f, 0.06f, 0.06f}, 40)};
@@ -411,14 +415,14 @@ ModelData makePlunger() {
     Profile r;
     // Raised it stands 2.6 above the case; pressed (2 lower) its cap still clears the bushing.
     r.pts = {{0.5f, CASE_TOP - 1.5f}, {0.5f, 3.9f}};
-    lathe(rod, r, 32, {CLOCK_X, 0, 0}, nullptr);
+    lathe(rod, r, d.furnitureSegments / 2, {CLOCK_X, 0, 0}, nullptr);
     Profile c;
     c.pts = {{0, 3.7f}, {1.3f, 3.7f}};
     arcTo(c, {1.3f, 3.9f}, 0, 2);
     lineTo(c, {1.5f, 4.15f});
     arcTo(c, {1.2f, 4.15f}, 90, 3);
     curveTo(c, {0.9f, 4.55f}, {0.45f, 4.6f}, {0, 4.6f}, 3);
-    lathe(cap, c, 48, {CLOCK_X, 0, 0}, nullptr);
+    lathe(cap, c, d.furnitureSegments * 3 / 4, {CLOCK_X, 0, 0}, nullptr);
     m.groups = {rod, cap};
     return m;
 }
@@ -467,11 +471,11 @@ ModelData makeHand(bool second) {
 
 } // namespace
 
-void addFurniture(Output& out) {
+void addFurniture(Output& out, const Detail& d) {
     out.models.push_back({"Tournament_TournamentBoard.ms3d", makeBoard()});
-    out.models.push_back({"Tournament_Table.ms3d", makeTable()});
-    out.models.push_back({"Tournament_Clock.ms3d", makeClock()});
-    out.models.push_back({"Tournament_Clock_Plunger.ms3d", makePlunger()});
+    out.models.push_back({"Tournament_Table.ms3d", makeTable(d)});
+    out.models.push_back({"Tournament_Clock.ms3d", makeClock(d)});
+    out.models.push_back({"Tournament_Clock_Plunger.ms3d", makePlunger(d)});
     out.models.push_back({"Tournament_Clock_Secondhand.ms3d", makeHand(true)});
     out.models.push_back({"Tournament_Clock_Minutehand.ms3d", makeHand(false)});
     out.textures.push_back({"Tournament_Board.bmp", boardTexture()});

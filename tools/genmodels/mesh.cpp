@@ -2,6 +2,7 @@
 
 #include "mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -126,8 +127,55 @@ Vec3 latheNormal(Vec2 n, float angle) {
 
 } // namespace
 
+namespace {
+
+float distanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    Vec2 ab = b - a;
+    float len2 = dot(ab, ab);
+    float k = len2 > 0 ? clampf(dot(p - a, ab) / len2, 0, 1) : 0.0f;
+    return length(p - (a + ab * k));
+}
+
+// Douglas-Peucker between two kept points.
+void keepBetween(const std::vector<Vec2>& pts, int from, int to, float tolerance,
+                 std::vector<bool>& keep) {
+    float worst = -1;
+    int at = -1;
+    for (int i = from + 1; i < to; ++i) {
+        float d =
+            distanceToSegment(pts[std::size_t(i)], pts[std::size_t(from)], pts[std::size_t(to)]);
+        if (d > worst) worst = d, at = i;
+    }
+    if (at < 0 || worst <= tolerance) return;
+    keep[std::size_t(at)] = true;
+    keepBetween(pts, from, at, tolerance, keep);
+    keepBetween(pts, at, to, tolerance, keep);
+}
+
+} // namespace
+
+std::vector<int> keptRings(const std::vector<Vec2>& pts, const std::vector<bool>& crease,
+                           float tolerance) {
+    int n = int(pts.size());
+    std::vector<bool> keep(pts.size(), tolerance <= 0);
+    if (n == 0) return {};
+    keep.front() = keep.back() = true;
+    for (int i = 0; i < n; ++i)
+        if (crease[std::size_t(i)]) keep[std::size_t(i)] = true;
+    int from = 0;
+    for (int i = 1; i < n; ++i) {
+        if (!keep[std::size_t(i)]) continue;
+        keepBetween(pts, from, i, tolerance, keep);
+        from = i;
+    }
+    std::vector<int> kept;
+    for (int i = 0; i < n; ++i)
+        if (keep[std::size_t(i)]) kept.push_back(i);
+    return kept;
+}
+
 void lathe(Group& group, const Profile& profile, int segments, Vec3 centre, const UvMap& uv,
-           const LatheWarp& warp) {
+           const LatheWarp& warp, float tolerance, float roundTolerance) {
     const std::vector<Vec2>& pts = profile.pts;
     int n = int(pts.size());
     if (n < 2 || segments < 3) return;
@@ -137,49 +185,84 @@ void lathe(Group& group, const Profile& profile, int segments, Vec3 centre, cons
     std::vector<float> frac = arcFractions(profile);
     const float ON_AXIS = 1e-5f;
 
-    auto angleOf = [&](int j) { return 2.0f * PI * float(j) / float(segments); };
-    auto position = [&](int i, int j) {
-        float a = angleOf(j);
+    // Corner j of a ring of m segments lies at angle 2 pi j / m.
+    auto angleOf = [&](int j, int m) { return 2.0f * PI * float(j) / float(m); };
+    auto position = [&](int i, int j, int m) {
+        float a = angleOf(j, m);
         return centre + (warp ? warp(pts[i].x, pts[i].y, a) : latheOffset(pts[i].x, pts[i].y, a));
     };
     // side: -1 the normal of the run arriving at point i, +1 the run leaving it.
-    auto normalAt = [&](int i, int j, int side) {
+    auto normalAt = [&](int i, int j, int m, int side) {
         Vec2 n2 = side < 0 ? nin[i] : nout[i];
-        Vec3 analytic = latheNormal(n2, angleOf(j));
+        Vec3 analytic = latheNormal(n2, angleOf(j, m));
         if (!warp || pts[i].x < ON_AXIS) return analytic;
         int i0 = i, i1 = i;
         if (crease[i])
             (side < 0 ? i0 : i1) += side;
         else
             i0 = i > 0 ? i - 1 : i, i1 = i + 1 < n ? i + 1 : i;
-        Vec3 ti = position(i1, j) - position(i0, j);
-        Vec3 tj = position(i, j + 1) - position(i, j - 1);
+        Vec3 ti = position(i1, j, m) - position(i0, j, m);
+        Vec3 tj = position(i, j + 1, m) - position(i, j - 1, m);
         Vec3 num = normalize(cross(tj, ti));
         if (dot(num, analytic) < 0) num = -num;
         return length(num) > 0 ? num : analytic;
     };
-    auto corner = [&](int i, int j, int side) {
+    auto corner = [&](int i, int j, int m, int side) {
         Corner c;
-        c.pos = position(i, j);
-        c.normal = normalAt(i, j, side);
-        c.uv = uv ? uv(c.pos, float(j) / float(segments), frac[i]) : Vec2{};
+        c.pos = position(i, j, m);
+        c.normal = normalAt(i, j, m, side);
+        c.uv = uv ? uv(c.pos, float(j) / float(m), frac[i]) : Vec2{};
         return c;
     };
+    // Segments of the ring through point i: all of them, or with a round tolerance (and no
+    // warp, whose ridges need the full count) as few as keep the ring within it of the circle,
+    // a multiple of 4 so the four quarters stay alike, and at least half of `segments`.
+    auto segmentsAt = [&](int i) {
+        if (roundTolerance <= 0 || warp || pts[i].x < ON_AXIS) return segments;
+        float r = pts[i].x;
+        float half = roundTolerance < r ? std::acos(1 - roundTolerance / r) : PI / 2;
+        int m = int(std::ceil(PI / half / 4)) * 4;
+        return std::max(std::max(segments / 2, 4), std::min(segments, m));
+    };
 
-    for (int i = 0; i + 1 < n; ++i) {
-        if (length(pts[i + 1] - pts[i]) < 1e-6f) continue;
-        bool pole0 = pts[i].x < ON_AXIS, pole1 = pts[i + 1].x < ON_AXIS;
+    const std::vector<int> rings = keptRings(pts, crease, tolerance);
+    for (std::size_t r = 0; r + 1 < rings.size(); ++r) {
+        const int i = rings[r], next = rings[r + 1];
+        if (length(pts[next] - pts[i]) < 1e-6f) continue;
+        bool pole0 = pts[i].x < ON_AXIS, pole1 = pts[next].x < ON_AXIS;
         if (pole0 && pole1) continue;
-        for (int j = 0; j < segments; ++j) {
-            Corner a = corner(i, j, +1), b = corner(i, j + 1, +1);
-            Corner c = corner(i + 1, j + 1, -1), d = corner(i + 1, j, -1);
+        int m0 = segmentsAt(i), m1 = segmentsAt(next);
+        // A pole takes the count of the ring it closes.
+        if (pole0) m0 = m1;
+        if (pole1) m1 = m0;
+        if (m0 != m1) {
+            // Rings of different counts: zip them together, always taking the corner that
+            // comes first round the axis.
+            int j0 = 0, j1 = 0;
+            while (j0 < m0 || j1 < m1) {
+                bool onFirst = j1 == m1 || (j0 < m0 && (j0 + 1) * m1 <= (j1 + 1) * m0);
+                Corner a = corner(i, j0, m0, +1), d = corner(next, j1, m1, -1);
+                if (onFirst) {
+                    addTriangle(group, a, corner(i, j0 + 1, m0, +1), d);
+                    ++j0;
+                } else {
+                    addTriangle(group, a, corner(next, j1 + 1, m1, -1), d);
+                    ++j1;
+                }
+            }
+            continue;
+        }
+        const int m = m0;
+        for (int j = 0; j < m; ++j) {
+            Corner a = corner(i, j, m, +1), b = corner(i, j + 1, m, +1);
+            Corner c = corner(next, j + 1, m, -1), d = corner(next, j, m, -1);
             // A corner on the axis takes its texture from the middle of its segment.
-            float middle = (float(j) + 0.5f) / float(segments);
+            float middle = (float(j) + 0.5f) / float(m);
             if (pole0) {
                 if (uv) a.uv = uv(a.pos, middle, frac[i]);
                 addTriangle(group, a, c, d);
             } else if (pole1) {
-                if (uv) c.uv = uv(c.pos, middle, frac[i + 1]);
+                if (uv) c.uv = uv(c.pos, middle, frac[next]);
                 addTriangle(group, a, b, c);
             } else {
                 addTriangle(group, a, b, c);

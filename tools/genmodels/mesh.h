@@ -72,9 +72,17 @@ Vec2 profileAt(const Profile& p, const std::vector<float>& fractions, float f);
 using LatheWarp = std::function<Vec3(float r, float y, float angle)>;
 
 // Turns the profile about the vertical axis through `centre` in `segments` steps. Angle 0 lies
-// towards -z, and angles grow counter-clockwise seen from above.
+// towards -z, and angles grow counter-clockwise seen from above. With a tolerance above 0, rings
+// are kept only where the profile bends away from a straight run by more than that (units);
+// creases and both ends always stay, and the kept rings take the full profile's normals and
+// texture fractions, so the shading and the grain follow the true curve. With a round tolerance
+// above 0 (and no warp), each ring takes only as many of the segments as keep it within that
+// of its circle (units): a thin neck needs fewer than a wide foot.
 void lathe(Group& group, const Profile& profile, int segments, Vec3 centre, const UvMap& uv,
-           const LatheWarp& warp = nullptr);
+           const LatheWarp& warp = nullptr, float tolerance = 0, float roundTolerance = 0);
+// The profile points a lathe of that tolerance keeps, in order.
+std::vector<int> keptRings(const std::vector<Vec2>& pts, const std::vector<bool>& crease,
+                           float tolerance);
 
 // A rectangle's edge swept with a profile: (outward offset, height) points from the bottom face
 // outwards and up to the top face, around a rectangle of half sizes hx, hz centred on `centre`.

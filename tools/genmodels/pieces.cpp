@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int SEGMENTS = 48;
 constexpr int TEX_W = 256;
 constexpr int TEX_H = 512;
 constexpr float DEG = PI / 180.0f;
@@ -141,16 +140,35 @@ struct Piece {
     Image texture;
 };
 
+// The outline the shadow is drawn from: the whole turned profile, felt included, in a coarse
+// lathe, and whatever the piece adds to it (`extra`, already coarse).
+Group shadowOutline(const Atlas& atlas, const Detail& d, const Group& extra,
+                    const LatheWarp& warp = nullptr, int segments = 0) {
+    Group g;
+    g.name = "shadow";
+    g.material = 0;
+    std::vector<Vec2> pts = {{0, PIECE_FOOT}};
+    pts.insert(pts.end(), atlas.turned.pts.begin(), atlas.turned.pts.end());
+    // Only the outline counts, so creases need not stay either.
+    Profile whole;
+    for (int i : keptRings(pts, std::vector<bool>(pts.size(), false), d.shadowTolerance))
+        whole.pts.push_back(pts[std::size_t(i)]);
+    lathe(g, whole, segments > 0 ? segments : d.shadowSegments, {}, nullptr, warp);
+    g.tris.insert(g.tris.end(), extra.tris.begin(), extra.tris.end());
+    return g;
+}
+
 Piece finish(ModelData model, const Atlas& atlas, bool white, std::uint32_t seed,
-             const std::string& texture) {
+             const std::string& texture, const Detail& d, const Group* shadow) {
     // The felt pad under the foot.
     Group felt;
     felt.name = "felt";
     felt.material = 1;
     Profile pad;
     pad.pts = {{0, PIECE_FOOT}, atlas.turned.pts.front()};
-    lathe(felt, pad, SEGMENTS, {}, nullptr);
+    lathe(felt, pad, d.segments, {}, nullptr, nullptr, 0, d.roundness);
     model.groups.push_back(felt);
+    if (shadow != nullptr && d.shadowSegments > 0) model.groups.push_back(*shadow);
     model.materials = {woodMaterial(white, texture), feltMaterial()};
     Piece piece;
     piece.model = std::move(model);
@@ -174,7 +192,7 @@ void ball(Group& g, Vec3 centre, float radius, int segments, int steps, const Uv
     lathe(g, p, segments, centre, uv);
 }
 
-Piece makePawn(bool white, const std::string& texture) {
+Piece makePawn(bool white, const std::string& texture, const Detail& d) {
     Atlas a;
     Profile& p = a.turned;
     turnedBase(p, 4.1f, 0.8f);
@@ -192,12 +210,14 @@ Piece makePawn(bool white, const std::string& texture) {
     p.pts.back().x = 0;
     ModelData m;
     Group g = woodGroup("pawn");
-    lathe(g, p, SEGMENTS, {}, turnedUv(a, 0, int(p.pts.size()) - 1));
+    lathe(g, p, d.segments, {}, turnedUv(a, 0, int(p.pts.size()) - 1), nullptr, d.tolerance,
+          d.roundness);
     m.groups.push_back(g);
-    return finish(std::move(m), a, white, white ? 11 : 21, texture);
+    Group shadow = shadowOutline(a, d, {});
+    return finish(std::move(m), a, white, white ? 11 : 21, texture, d, &shadow);
 }
 
-Piece makeRook(bool white, const std::string& texture) {
+Piece makeRook(bool white, const std::string& texture, const Detail& d) {
     Atlas a;
     a.y0 = 9.5f;
     a.y1 = 12.5f;
@@ -217,18 +237,24 @@ Piece makeRook(bool white, const std::string& texture) {
     lineTo(p, {0, floor});
     ModelData m;
     Group g = woodGroup("rook");
-    lathe(g, p, SEGMENTS, {}, turnedUv(a, 0, int(p.pts.size()) - 1));
+    lathe(g, p, d.segments, {}, turnedUv(a, 0, int(p.pts.size()) - 1), nullptr, d.tolerance,
+          d.roundness);
     // Six merlons around the rim, the crenels between them a third as wide.
+    Group merlons;
     for (int k = 0; k < 6; ++k) {
         float mid = float(k) * 60.0f * DEG;
         float half = 21.0f * DEG;
-        ringSector(g, {}, inner, outer, mid - half, mid + half, crenel, top, 6, false, frontMap(a));
+        ringSector(g, {}, inner, outer, mid - half, mid + half, crenel, top, d.merlonSteps, false,
+                   frontMap(a));
+        ringSector(merlons, {}, inner, outer, mid - half, mid + half, crenel, top, 1, false,
+                   nullptr);
     }
     m.groups.push_back(g);
-    return finish(std::move(m), a, white, white ? 12 : 22, texture);
+    Group shadow = shadowOutline(a, d, merlons);
+    return finish(std::move(m), a, white, white ? 12 : 22, texture, d, &shadow);
 }
 
-Piece makeKing(bool white, const std::string& texture) {
+Piece makeKing(bool white, const std::string& texture, const Detail& d) {
     Atlas a;
     a.x0 = -1.6f;
     a.x1 = 1.6f;
@@ -255,7 +281,8 @@ Piece makeKing(bool white, const std::string& texture) {
     p.pts.back().x = 0;
     ModelData m;
     Group g = woodGroup("king");
-    lathe(g, p, SEGMENTS, {}, turnedUv(a, 0, int(p.pts.size()) - 1));
+    lathe(g, p, d.segments, {}, turnedUv(a, 0, int(p.pts.size()) - 1), nullptr, d.tolerance,
+          d.roundness);
     // The cross pattée on the knob, its arms across the front.
     std::vector<Vec2> cross = {{-0.36f, 18.6f}, {0.36f, 18.6f},  {0.27f, 20.05f},
                                {1.3f, 19.8f},   {1.3f, 20.95f},  {0.27f, 20.75f},
@@ -263,15 +290,19 @@ Piece makeKing(bool white, const std::string& texture) {
                                {-1.3f, 20.95f}, {-1.3f, 19.8f},  {-0.27f, 20.05f}};
     SlabFrame f = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     roundedSlab(
-        g, cross, f, [](Vec2) { return 0.4f; }, [](Vec2) { return 0.13f; }, 2,
+        g, cross, f, [](Vec2) { return 0.4f; }, [](Vec2) { return 0.13f; }, d.edgeSteps - 1,
         [a](Vec2 l, float, float) {
             return frontUv(a, {l.x, l.y, 0});
         });
     m.groups.push_back(g);
-    return finish(std::move(m), a, white, white ? 13 : 23, texture);
+    Group crossShadow;
+    roundedSlab(
+        crossShadow, cross, f, [](Vec2) { return 0.4f; }, [](Vec2) { return 0.13f; }, 1, nullptr);
+    Group shadow = shadowOutline(a, d, crossShadow);
+    return finish(std::move(m), a, white, white ? 13 : 23, texture, d, &shadow);
 }
 
-Piece makeQueen(bool white, const std::string& texture) {
+Piece makeQueen(bool white, const std::string& texture, const Detail& d) {
     Atlas a;
     a.x0 = -3.6f;
     a.x1 = 3.6f;
@@ -312,14 +343,16 @@ Piece makeQueen(bool white, const std::string& texture) {
     };
     ModelData m;
     Group g = woodGroup("queen");
-    lathe(g, p, 56, {}, turnedUv(a, 0, int(p.pts.size()) - 1), warp);
+    lathe(g, p, d.queenSegments, {}, turnedUv(a, 0, int(p.pts.size()) - 1), warp, d.tolerance);
     for (int k = 0; k < points; ++k) {
         float angle = 2 * PI * float(k) / float(points);
         Vec3 c = {2.98f * std::sin(angle), 17.15f, -2.98f * std::cos(angle)};
-        ball(g, c, 0.36f, 12, 5, frontMap(a));
+        ball(g, c, 0.36f, d.ballSegments, d.ballSteps, frontMap(a));
     }
     m.groups.push_back(g);
-    return finish(std::move(m), a, white, white ? 14 : 24, texture);
+    // The coronet's points stay in the shadow's outline: two segments to each.
+    Group shadow = shadowOutline(a, d, {}, warp, 2 * points);
+    return finish(std::move(m), a, white, white ? 14 : 24, texture, d, &shadow);
 }
 
 // The mitre's slanted cut: a slot between two planes, opened from the front (+z) back to a
@@ -406,7 +439,7 @@ void cutMitre(Group& g, const MitreCut& cut, const std::vector<Vec2>& outline, c
     addConvexPolygon(g, floorPoly);
 }
 
-Piece makeBishop(bool white, const std::string& texture) {
+Piece makeBishop(bool white, const std::string& texture, const Detail& d) {
     Atlas a;
     a.x0 = -3.2f;
     a.x1 = 3.2f;
@@ -431,10 +464,11 @@ Piece makeBishop(bool white, const std::string& texture) {
     p.pts.back().x = 0;
     ModelData m;
     Group g = woodGroup("bishop");
-    lathe(g, slice(p, 0, mitreFrom), SEGMENTS, {}, turnedUv(a, 0, mitreFrom));
+    lathe(g, slice(p, 0, mitreFrom), d.segments, {}, turnedUv(a, 0, mitreFrom), nullptr,
+          d.tolerance);
     Group mitre;
-    lathe(mitre, slice(p, mitreFrom, int(p.pts.size()) - 1), SEGMENTS, {},
-          turnedUv(a, mitreFrom, int(p.pts.size()) - 1));
+    lathe(mitre, slice(p, mitreFrom, int(p.pts.size()) - 1), d.segments, {},
+          turnedUv(a, mitreFrom, int(p.pts.size()) - 1), nullptr, d.tolerance, d.roundness);
     MitreCut cut;
     float slope = 38.0f * DEG;
     cut.centre = {0, 12.9f, 0};
@@ -446,7 +480,9 @@ Piece makeBishop(bool white, const std::string& texture) {
     cutMitre(mitre, cut, outline, frontMap(a));
     g.tris.insert(g.tris.end(), mitre.tris.begin(), mitre.tris.end());
     m.groups.push_back(g);
-    return finish(std::move(m), a, white, white ? 15 : 25, texture);
+    // The cut is too narrow to show in a shadow.
+    Group shadow = shadowOutline(a, d, {});
+    return finish(std::move(m), a, white, white ? 15 : 25, texture, d, &shadow);
 }
 
 // The knight: a turned foot with a carved horse's head and neck standing on it. The head is a
@@ -470,22 +506,22 @@ float knightRound(Vec2 p) {
     return 0.65f + 0.4f * smoothstep(3.4f, 1.2f, p.x);
 }
 
-std::vector<Vec2> knightOutline() {
+std::vector<Vec2> knightOutline(int steps) {
     std::vector<Vec2> control = {{2.7f, 2.45f},   {3.0f, 3.6f},   {2.35f, 4.95f}, {1.2f, 6.2f},
                                  {0.6f, 7.3f},    {1.3f, 7.8f},   {2.6f, 7.2f},   {3.55f, 6.75f},
                                  {4.3f, 6.95f},   {4.75f, 7.7f},  {4.6f, 8.65f},  {3.8f, 9.65f},
                                  {2.65f, 10.9f},  {1.4f, 12.2f},  {0.2f, 13.05f}, {-0.9f, 13.3f},
                                  {-1.9f, 12.75f}, {-2.7f, 11.2f}, {-3.3f, 8.9f},  {-3.6f, 6.3f},
                                  {-3.7f, 4.1f},   {-3.4f, 2.45f}, {-0.4f, 2.3f}};
-    return smoothLoop(control, 5);
+    return smoothLoop(control, steps);
 }
 
-std::vector<Vec2> earOutline() {
+std::vector<Vec2> earOutline(int steps) {
     return smoothLoop(
-        {{-1.05f, 12.6f}, {0.3f, 12.75f}, {0.05f, 13.6f}, {-0.45f, 14.3f}, {-0.95f, 13.6f}}, 5);
+        {{-1.05f, 12.6f}, {0.3f, 12.75f}, {0.05f, 13.6f}, {-0.45f, 14.3f}, {-0.95f, 13.6f}}, steps);
 }
 
-Piece makeKnight(bool white, const std::string& texture, float facing) {
+Piece makeKnight(bool white, const std::string& texture, float facing, const Detail& d) {
     // Texture rows: turned foot, side view of the head, then the head's rounded edge band.
     const float footRows = 0.375f, sideRows = 0.5f, bandTop = footRows + sideRows;
     Atlas a;
@@ -498,7 +534,8 @@ Piece makeKnight(bool white, const std::string& texture, float facing) {
     arcTo(p, {3.85f, 2.75f}, 90, 2);
     lineTo(p, {0, 3.05f});
     KnightHead head;
-    head.outline = knightOutline();
+    // The head's outline keeps all its points: it is the knight's profile.
+    head.outline = knightOutline(5);
 
     Vec3 forward = {std::sin(facing), 0, -std::cos(facing)};
     Vec3 up = {0, 1, 0};
@@ -515,17 +552,24 @@ Piece makeKnight(bool white, const std::string& texture, float facing) {
     };
     ModelData m;
     Group g = woodGroup("knight");
-    lathe(g, p, SEGMENTS, {}, turnedUv(a, 0, int(p.pts.size()) - 1));
-    roundedSlab(g, head.outline, frame, knightHalfWidth, knightRound, 3, headUv);
+    lathe(g, p, d.segments, {}, turnedUv(a, 0, int(p.pts.size()) - 1), nullptr, d.tolerance,
+          d.roundness);
+    roundedSlab(g, head.outline, frame, knightHalfWidth, knightRound, d.edgeSteps, headUv);
+    Group headShadow;
+    roundedSlab(headShadow, knightOutline(2), frame, knightHalfWidth, knightRound, 1, nullptr);
     for (float s : {1.0f, -1.0f}) {
         SlabFrame ear = frame;
         ear.origin = side * (s * (knightHalfWidth({-0.4f, 13.0f}) - 0.55f));
         roundedSlab(
-            g, earOutline(), ear, [](Vec2) { return 0.33f; }, [](Vec2) { return 0.2f; }, 2,
-            [=](Vec2 l, float, float) { return sideUv(l); });
+            g, earOutline(5), ear, [](Vec2) { return 0.33f; }, [](Vec2) { return 0.2f; },
+            d.edgeSteps - 1, [=](Vec2 l, float, float) { return sideUv(l); });
+        roundedSlab(
+            headShadow, earOutline(2), ear, [](Vec2) { return 0.33f; }, [](Vec2) { return 0.2f; },
+            1, nullptr);
     }
     m.groups.push_back(g);
-    Piece piece = finish(std::move(m), a, white, white ? 16 : 26, texture);
+    Group shadow = shadowOutline(a, d, headShadow);
+    Piece piece = finish(std::move(m), a, white, white ? 16 : 26, texture, d, &shadow);
 
     // Bake the head's part of the texture: the side view and the edge band.
     WoodStyle style = woodFor(white, white ? 16 : 26);
@@ -603,7 +647,22 @@ Piece makeKnight(bool white, const std::string& texture, float facing) {
 
 } // namespace
 
-void addPieces(Output& out) {
+Detail firstDetail() {
+    Detail d;
+    d.segments = 48;
+    d.queenSegments = 56;
+    d.tolerance = 0;
+    d.roundness = 0;
+    d.ballSegments = 12;
+    d.ballSteps = 5;
+    d.merlonSteps = 6;
+    d.edgeSteps = 3;
+    d.shadowSegments = 0;
+    d.furnitureSegments = 64;
+    return d;
+}
+
+void addPieces(Output& out, const Detail& d) {
     const char* names[6] = {"Pawn", "Knight", "Rook", "Bishop", "King", "Queen"};
     for (int colour = 0; colour < 2; ++colour) {
         bool white = colour == 0;
@@ -613,23 +672,23 @@ void addPieces(Output& out) {
             Piece piece;
             switch (k) {
             case 0:
-                piece = makePawn(white, texture);
+                piece = makePawn(white, texture, d);
                 break;
             // Knights show their profile to the front, turned a little towards the other side.
             case 1:
-                piece = makeKnight(white, texture, (white ? -75.0f : 105.0f) * DEG);
+                piece = makeKnight(white, texture, (white ? -75.0f : 105.0f) * DEG, d);
                 break;
             case 2:
-                piece = makeRook(white, texture);
+                piece = makeRook(white, texture, d);
                 break;
             case 3:
-                piece = makeBishop(white, texture);
+                piece = makeBishop(white, texture, d);
                 break;
             case 4:
-                piece = makeKing(white, texture);
+                piece = makeKing(white, texture, d);
                 break;
             default:
-                piece = makeQueen(white, texture);
+                piece = makeQueen(white, texture, d);
                 break;
             }
             out.models.push_back({base + ".ms3d", std::move(piece.model)});

@@ -35,18 +35,19 @@ inline constexpr float TABLE_TOP = -8.7f;  // table surface; the board and clock
 // tolerance keeps rings only where the profile curves, and normals come from the true curve.
 // Shadows are flat dark shapes, so they get an outline mesh of their own, coarser still.
 struct Detail {
-    int segments = 24;       // round a turned body
-    int queenSegments = 32;  // a multiple of the coronet's 8 points
-    float tolerance = 0.04f; // units a profile may move where rings are dropped; 0 keeps all
-    float roundness =
-        0.04f;            // units a ring may fall inside its circle; 0: all segments on every ring
-    int ballSegments = 10;// the queen's coronet balls
-    int ballSteps = 4;    // profile steps of a ball's quarter
-    int merlonSteps = 3;  // steps along each merlon of the rook
-    int edgeSteps = 2; // rounding steps of the knight's head; one fewer on its ears and the cross
-    int shadowSegments = 12;       // 0: no shadow outline (the shadow draws the model itself)
-    float shadowTolerance = 0.25f; // units, for the shadow outline's profile
-    int furnitureSegments = 32;    // the largest round parts of the clock and table (bezels)
+    int segments = 20;            // round a turned body
+    int queenSegments = 32;       // a multiple of the coronet's 8 points
+    float tolerance = 0.05f;      // units a profile may move where rings are dropped; 0: none
+    float roundness = 0.05f;      // units a ring may fall inside its circle; 0: all segments
+    int ballSegments = 10;        // the queen's coronet balls
+    int ballSteps = 4;            // profile steps of a ball's quarter
+    int merlonSteps = 3;          // steps along each merlon of the rook
+    int edgeSteps = 2;            // rounding steps of the knight's head; one fewer on its ears
+                                  // and on the king's cross
+    int outlineSteps = 4;         // points per span of the knight's head outline (its profile)
+    int shadowSegments = 12;      // 0: no shadow outline (the shadow draws the model itself)
+    float shadowTolerance = 0.3f; // units, for the shadow outline's profile
+    int furnitureSegments = 24;   // the largest round parts of the clock and table (bezels)
 };
 // The set as it was first made: every profile point, 48 segments, no shadow outline (bench/run
 // draws it beside the budgeted set).

@@ -222,7 +222,7 @@ void lathe(Group& group, const Profile& profile, int segments, Vec3 centre, cons
         float r = pts[i].x;
         float half = roundTolerance < r ? std::acos(1 - roundTolerance / r) : PI / 2;
         int m = int(std::ceil(PI / half / 4)) * 4;
-        return std::max(std::max(segments / 2, 4), std::min(segments, m));
+        return std::max((segments / 2 + 3) / 4 * 4, std::min(segments, m));
     };
 
     const std::vector<int> rings = keptRings(pts, crease, tolerance);

@@ -534,8 +534,7 @@ Piece makeKnight(bool white, const std::string& texture, float facing, const Det
     arcTo(p, {3.85f, 2.75f}, 90, 2);
     lineTo(p, {0, 3.05f});
     KnightHead head;
-    // The head's outline keeps all its points: it is the knight's profile.
-    head.outline = knightOutline(5);
+    head.outline = knightOutline(d.outlineSteps);
 
     Vec3 forward = {std::sin(facing), 0, -std::cos(facing)};
     Vec3 up = {0, 1, 0};
@@ -657,6 +656,7 @@ Detail firstDetail() {
     d.ballSteps = 5;
     d.merlonSteps = 6;
     d.edgeSteps = 3;
+    d.outlineSteps = 5;
     d.shadowSegments = 0;
     d.furnitureSegments = 64;
     return d;

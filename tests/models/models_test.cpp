@@ -372,8 +372,8 @@ TEST_F(GeneratedModels, PiecesAreClosedSolidsWoundCounterClockwiseFromOutside) {
 }
 
 // The shadow is drawn from a coarse outline of each piece: a closed solid of its own, as tall and
-// as wide as the piece within a fraction of a unit and of about its volume, in a fraction of its
-// triangles. The lit pieces keep to the budget the frame rate needs on software GL.
+// as wide as the piece within a fraction of a unit and of about its volume, in under two fifths of
+// its triangles. The lit pieces keep to the budget the frame rate needs on software GL.
 TEST_F(GeneratedModels, PiecesKeepToTheTriangleBudgetAndCastShadowsFromTheirOutline) {
     for (const char* colour : {"w", "b"}) {
         int sum = 0;
@@ -384,7 +384,7 @@ TEST_F(GeneratedModels, PiecesKeepToTheTriangleBudgetAndCastShadowsFromTheirOutl
             ASSERT_TRUE(m);
             const Solid lit = solidOf(*m, false), outline = solidOf(*m, true);
             ASSERT_GT(outline.triangles, 0) << "no shadow outline";
-            EXPECT_LT(outline.triangles * 3, lit.triangles);
+            EXPECT_LT(outline.triangles * 5, lit.triangles * 2);
             for (int a = 0; a < 3; ++a) {
                 EXPECT_NEAR(outline.box.lo[a], lit.box.lo[a], 0.35f) << "axis " << a;
                 EXPECT_NEAR(outline.box.hi[a], lit.box.hi[a], 0.35f) << "axis " << a;

@@ -213,8 +213,9 @@ TEST_F(RecordCommand, FramesAreSnapshotsAtTheirTimes) {
         const double same = difference(k, ms);
         EXPECT_LE(same, 2) << "frame " << k;
         if (k == 50 || k == 85) {
-            // Three frames later shows: the pawn has moved on.
-            EXPECT_GE(difference(k, frameTimeMs(k + 3, 30)), same + 8) << "frame " << k;
+            // Four frames later shows: the pawn has moved on (black's rises slowly there and
+            // changes few pixels of this small frame in three).
+            EXPECT_GE(difference(k, frameTimeMs(k + 4, 30)), same + 8) << "frame " << k;
         }
     }
 }

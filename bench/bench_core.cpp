@@ -107,7 +107,7 @@ std::unique_ptr<Playback> midFlight() {
     board.loadedSlots = 2;
     resetBoard(board);
     playback->animation.settleMs = 0;
-    beginMoveAnimation(board, playback->animation, playback->clock);
+    beginMoveAnimation(board, playback->animation, playback->clock, playback->pace);
     playback->animation.velocityZ = -1e-9; // 28 units at this speed take ages
     return playback;
 }
@@ -131,7 +131,8 @@ void tickWithoutLock(benchmark::State& state) {
     auto playback = midFlight();
     for (auto _ : state) {
         playback->animation.lastStep -= 1;
-        playbackTick(playback->board, playback->animation, playback->view, playback->clock);
+        playbackTick(playback->board, playback->animation, playback->view, playback->clock,
+                     playback->pace);
     }
     if (playback->board.gameOver != 0 || playback->animation.settleMs != 0)
         state.SkipWithError("the piece landed or waited");
@@ -148,7 +149,8 @@ void stepOnManualClock(benchmark::State& state) {
     std::int32_t now = 0;
     for (auto _ : state) {
         playback->clock.manualMs.store(++now, std::memory_order_relaxed);
-        playbackTick(playback->board, playback->animation, playback->view, playback->clock);
+        playbackTick(playback->board, playback->animation, playback->view, playback->clock,
+                     playback->pace);
     }
     benchmark::DoNotOptimize(playback->animation.z);
 }
@@ -189,7 +191,7 @@ void landing(benchmark::State& state) {
     long long landings = 0;
     for (auto _ : state) {
         switchClockSide(board);
-        beginMoveAnimation(board, playback->animation, playback->clock);
+        beginMoveAnimation(board, playback->animation, playback->clock, playback->pace);
         ++landings;
         if (board.gameOver != 0) {
             state.PauseTiming();

@@ -19,7 +19,8 @@ int speedFactor(int fromRow, int fromFile, int toRow, int toFile) {
     return factor > 0 ? factor : SLOWEST_FACTOR;
 }
 
-void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const MilliClock& clock) {
+void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const MilliClock& clock,
+                      const PlaybackPace& pace) {
     PieceAnimation& a = animation;
     a.height = 0;
     a.liftStep = 1;
@@ -39,34 +40,38 @@ void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const 
     a.velocityZ = factor * ((static_cast<double>(a.targetZ) - a.startZ) / a.travelDivisor);
     const bool inPlace = startX == targetX && startZ == targetZ;
     a.hopMs = board.pieceMoving != 0 && inPlace ? a.travelDivisor / IN_PLACE_FACTOR : 0;
-    a.lastStep = millisNow(clock);
+    a.liftCredit = 0;
+    a.lastStep = playbackMillis(pace, clock);
 }
 
-void beginMoveAnimation(BoardState& board, PieceAnimation& animation, const MilliClock& clock) {
+void beginMoveAnimation(BoardState& board, PieceAnimation& animation, const MilliClock& clock,
+                        const PlaybackPace& pace) {
     commitAndAdvance(board);
-    aimMoveAnimation(board, animation, clock);
+    aimMoveAnimation(board, animation, clock, pace);
 }
 
 void switchClockSide(BoardState& board) {
     board.whiteRunning = board.moverIsWhite != 1 ? 1 : 0;
 }
 
-void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock) {
+void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock,
+               const PlaybackPace& pace) {
     animation.velocityX = animation.velocityZ = 0;
     animation.hopMs = 0;
     animation.settleMs = 400;
     switchClockSide(board);
     takeRecordedClock(board);
-    beginMoveAnimation(board, animation, clock);
+    beginMoveAnimation(board, animation, clock, pace);
 }
 
 void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
-                  const MilliClock& clock) {
+                  const MilliClock& clock, const PlaybackPace& pace) {
     spinView(view);
     if (board.gameOver != 0) return;
 
     PieceAnimation& a = animation;
-    const std::int32_t now = millisNow(clock);
+    // Paused, game time stands still and so does everything below.
+    const std::int32_t now = playbackMillis(pace, clock);
     const std::int32_t elapsed = millisBetween(a.lastStep, now);
     if (elapsed <= 0) return;
 
@@ -98,15 +103,20 @@ void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,
                  (a.velocityZ < 0 && a.z + a.velocityZ <= a.targetZ);
     }
 
-    // The lift is counted per step: it rises towards 10 and falls ever faster.
-    if (!pastMiddle) {
-        a.height += a.liftStep;
-        a.liftStep = static_cast<float>(a.liftStep * 0.9);
-    } else {
-        a.height -= a.liftStep;
-        a.liftStep = static_cast<float>(a.liftStep * 1.11);
+    // The lift is counted per step: it rises towards 10 and falls ever faster. A slower pace
+    // thins the steps out by itself (game time then grows every few ticks); a faster one owes
+    // `factor` lift steps per step, so the arc keeps its shape in game time.
+    a.liftCredit += pace.factor > 1 ? pace.factor : 1.0;
+    for (; a.liftCredit >= 1; a.liftCredit -= 1) {
+        if (!pastMiddle) {
+            a.height += a.liftStep;
+            a.liftStep = static_cast<float>(a.liftStep * 0.9);
+        } else {
+            a.height -= a.liftStep;
+            a.liftStep = static_cast<float>(a.liftStep * 1.11);
+        }
     }
 
-    if (landed) landPiece(board, animation, clock);
-    a.lastStep = millisNow(clock);
+    if (landed) landPiece(board, animation, clock, pace);
+    a.lastStep = playbackMillis(pace, clock);
 }

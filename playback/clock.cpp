@@ -18,12 +18,13 @@ void takeRecordedClock(BoardState& board) {
     ++board.clockLandings;
 }
 
-void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock) {
+void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock,
+                 const PlaybackPace& pace) {
     if (chessClock.clockLandings != board.clockLandings) {
         chessClock.clockLandings = board.clockLandings;
         setClockFace(chessClock, board.landedClockWhite == 1, board.landedClock);
     }
-    const std::int32_t now = millisNow(clock);
+    const std::int32_t now = playbackMillis(pace, clock);
     // Nothing is charged until the game's first move has landed.
     if (board.moveNumber == 0 || slotInFlight(board) == 0) {
         chessClock.lastTick = now;
@@ -38,7 +39,7 @@ void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClo
 
     const std::int32_t elapsed = millisBetween(chessClock.lastTick, now);
     if (elapsed > 0) millis += static_cast<float>(elapsed);
-    chessClock.lastTick = millisNow(clock);
+    chessClock.lastTick = playbackMillis(pace, clock);
     // At most one minute per update: a long hidden stretch is taken over several frames.
     if (millis > 60000) {
         minutes -= 1;

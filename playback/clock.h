@@ -3,6 +3,7 @@
 
 #include "chess/board.h"
 #include "playback/millis.h"
+#include "playback/pace.h"
 
 // One instance, program-wide; written on the main thread only (the frame's clock update and
 // restartPlayback), both under the playback lock.
@@ -11,7 +12,7 @@ struct ChessClock {
     float blackMillis = 0;   // ms run since the last whole minute was taken
     float whiteMinutes = 20;
     float whiteMillis = 0;
-    std::int32_t lastTick = 0; // clock reading at the last update
+    std::int32_t lastTick = 0; // game time (ms, playback/pace.h) at the last update
     int32 clockLandings = 0;   // BoardState::clockLandings already shown on the faces
 };
 
@@ -21,6 +22,7 @@ void setClockFace(ChessClock& chessClock, bool white, int32 seconds);
 // gives one, is kept on the board for the frame to show.
 void takeRecordedClock(BoardState& board);
 
-// Shows a recorded clock that came with a landing, then advances the running face (the time
-// update of the clock drawing); no GL.
-void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock);
+// Shows a recorded clock that came with a landing, then advances the running face by the game
+// time run since the last update (the time update of the clock drawing); no GL.
+void updateClock(ChessClock& chessClock, const BoardState& board, const MilliClock& clock,
+                 const PlaybackPace& pace);

@@ -38,7 +38,7 @@ void restartPlayback(Playback& playback) {
     playback.animation.settleMs = 1200;
 
     ChessClock& chessClock = playback.chessClock;
-    chessClock.lastTick = millisNow(playback.clock);
+    chessClock.lastTick = playbackMillis(playback.pace, playback.clock);
     chessClock.blackMillis = 0;
     chessClock.blackMinutes = 20;
     chessClock.whiteMillis = 0;
@@ -49,5 +49,5 @@ void restartPlayback(Playback& playback) {
     }
     chessClock.clockLandings = playback.board.clockLandings;
 
-    beginMoveAnimation(playback.board, playback.animation, playback.clock);
+    beginMoveAnimation(playback.board, playback.animation, playback.clock, playback.pace);
 }

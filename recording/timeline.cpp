@@ -23,7 +23,8 @@ void stepMillisecond(Playback& p, const RecordingPlan& plan, RecordingCursor& cu
         // The restart starts the pause on game time; the animation counts on its own.
         p.animation.lastStep = animationClock.manualMs;
     } else {
-        playbackTick(p.board, p.animation, p.view, animationClock);
+        // The recording keeps its own animation clock; the playback's pace stays at 1.
+        playbackTick(p.board, p.animation, p.view, animationClock, p.pace);
     }
 }
 
@@ -84,7 +85,7 @@ void advanceRecording(Playback& p, const RecordingPlan& plan, RecordingCursor& c
             // The clock is drawn, and so advanced, only while the table is shown.
             if (p.view.showTable == 1) {
                 std::lock_guard<std::mutex> hold(p.lock);
-                updateClock(p.chessClock, p.board, p.clock);
+                updateClock(p.chessClock, p.board, p.clock, p.pace);
             }
             ++cursor.clockFrames;
         }

@@ -204,7 +204,8 @@ void takeSceneFrame(Playback& playback, SceneFrame& frame) {
     std::lock_guard<std::mutex> hold(playback.lock);
     const BoardState& board = playback.board;
     // The clock does not advance while it is hidden.
-    if (playback.view.showTable == 1) updateClock(playback.chessClock, board, playback.clock);
+    if (playback.view.showTable == 1)
+        updateClock(playback.chessClock, board, playback.clock, playback.pace);
     frame.view = playback.view;
     std::memcpy(frame.squares, board.squares, sizeof frame.squares);
     std::memcpy(frame.capturedWhite, board.capturedWhite, sizeof frame.capturedWhite);

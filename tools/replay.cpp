@@ -37,7 +37,7 @@ bool playToEnd(Playback& playback, int& plies) {
     for (long landings = 0; playback.board.gameOver == 0; ++landings) {
         if (landings > landingLimit) return false;
         const int16 side = playback.board.sideToMove;
-        landPiece(playback.board, playback.animation, playback.clock);
+        landPiece(playback.board, playback.animation, playback.clock, playback.pace);
         if (playback.board.sideToMove != side) ++plies;
     }
     return true;

@@ -99,8 +99,8 @@ bool tick(Playback& p) {
     const std::int32_t settleBefore = p.animation.settleMs;
     const int16 overBefore = p.board.gameOver;
     p.clock.manualMs = p.clock.manualMs + 1;
-    playbackTick(p.board, p.animation, p.view, p.clock);
-    if (p.clock.manualMs % FRAME_MS == 0) updateClock(p.chessClock, p.board, p.clock);
+    playbackTick(p.board, p.animation, p.view, p.clock, p.pace);
+    if (p.clock.manualMs % FRAME_MS == 0) updateClock(p.chessClock, p.board, p.clock, p.pace);
     return (settleBefore <= 0 && p.animation.settleMs > 0) ||
            (overBefore == 0 && p.board.gameOver != 0);
 }

@@ -22,6 +22,7 @@ void loadWords(BoardState& board, std::initializer_list<const char*> words) {
 
 struct AnimationFixture : ::testing::Test {
     MilliClock clock;
+    PlaybackPace pace; // never changed: game time is the clock reading
     BoardState board;
     PieceAnimation animation;
     ViewState view;
@@ -29,7 +30,7 @@ struct AnimationFixture : ::testing::Test {
     void SetUp() override { clock.manual = true; }
     void tick(std::int32_t ms = 1) {
         clock.manualMs += ms;
-        playbackTick(board, animation, view, clock);
+        playbackTick(board, animation, view, clock, pace);
     }
     // Ticks 1 ms at a time until the move under way lands; returns the ms it took.
     int ticksToLanding(int limit) {
@@ -49,7 +50,7 @@ struct AnimationFixture : ::testing::Test {
         board.toRow = static_cast<int16>(toRow);
         board.toFile = static_cast<int16>(toFile);
         board.pieceMoving = 1;
-        aimMoveAnimation(board, animation, clock);
+        aimMoveAnimation(board, animation, clock, pace);
     }
 };
 
@@ -184,7 +185,7 @@ TEST_F(AnimationFixture, AMoveInPlaceHopsAndLandsLikeAOneSquareStep) {
 TEST_F(AnimationFixture, RestartPauseHolds1200MsThenTheFirstMoveTravels) {
     loadWords(board, {"e4", "e5", "1-0"});
     animation.settleMs = 1200;
-    beginMoveAnimation(board, animation, clock);
+    beginMoveAnimation(board, animation, clock, pace);
     ASSERT_EQ(board.fromRow, 6);
     ASSERT_EQ(board.toRow, 4);
     for (int ms = 1; ms <= 1200; ++ms) {
@@ -201,7 +202,7 @@ TEST_F(AnimationFixture, RestartPauseHolds1200MsThenTheFirstMoveTravels) {
 TEST_F(AnimationFixture, ALandingHandsTheClockOverAndTheNextMoveWaits400Ms) {
     loadWords(board, {"e4", "e5", "1-0"});
     animation.settleMs = 0;
-    beginMoveAnimation(board, animation, clock);
+    beginMoveAnimation(board, animation, clock, pace);
     EXPECT_EQ(board.whiteRunning, 1);
     ASSERT_EQ(ticksToLanding(2000), 833);
     // White's e4 is on the board; black's e5 is under way, its face runs.
@@ -246,9 +247,9 @@ TEST_F(AnimationFixture, AClockNotLaterThanTheLastStepChangesNothingButTheSpin) 
     animation.lastStep = 40;
     view.spinning = 1;
     view.spinSpeed = 5;
-    playbackTick(board, animation, view, clock);
+    playbackTick(board, animation, view, clock, pace);
     clock.manualMs = 39;
-    playbackTick(board, animation, view, clock);
+    playbackTick(board, animation, view, clock, pace);
     EXPECT_EQ(animation.z, animation.startZ);
     EXPECT_EQ(animation.height, 0);
     EXPECT_EQ(animation.lastStep, 40);
@@ -259,14 +260,14 @@ TEST_F(AnimationFixture, TheStepAcrossTheClockWrapStillMoves) {
     aim(6, 4, 4, 4);
     animation.lastStep = INT32_MAX - 4;
     clock.manualMs = INT32_MIN + 5; // ten ms later
-    playbackTick(board, animation, view, clock);
+    playbackTick(board, animation, view, clock, pace);
     EXPECT_NEAR(animation.z, animation.startZ - 10 * 0.0336, 1e-4);
 }
 
 TEST_F(AnimationFixture, AfterTheResultOnlyTheViewTurns) {
     loadWords(board, {"e4", "1-0"});
     animation.settleMs = 0;
-    beginMoveAnimation(board, animation, clock);
+    beginMoveAnimation(board, animation, clock, pace);
     ASSERT_EQ(ticksToLanding(2000), 833);
     ASSERT_EQ(board.gameOver, 2);
     const PieceAnimation before = animation;

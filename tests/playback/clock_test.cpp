@@ -7,6 +7,7 @@ namespace {
 // A clock in the running state: black's first move under way after white's has landed.
 struct ClockFixture : ::testing::Test {
     MilliClock clock;
+    PlaybackPace pace; // game time is the clock reading unless a test changes it
     BoardState board;
     ChessClock chessClock;
 
@@ -23,14 +24,14 @@ struct ClockFixture : ::testing::Test {
 
 TEST_F(ClockFixture, TheRunningFaceGainsTheElapsedTimeAndRenewsLastTick) {
     advance(250);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMillis, 250);
     EXPECT_EQ(chessClock.whiteMillis, 0);
     EXPECT_EQ(chessClock.lastTick, 5250);
 
     board.whiteRunning = 1;
     advance(40);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.whiteMillis, 40);
     EXPECT_EQ(chessClock.blackMillis, 250);
 }
@@ -38,26 +39,26 @@ TEST_F(ClockFixture, TheRunningFaceGainsTheElapsedTimeAndRenewsLastTick) {
 TEST_F(ClockFixture, Exactly60000TakesNoMinuteTheNextMillisecondDoes) {
     chessClock.blackMillis = 59000;
     advance(1000);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMillis, 60000);
     EXPECT_EQ(chessClock.blackMinutes, 20);
 
     advance(1);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, 19);
     EXPECT_EQ(chessClock.blackMillis, 1);
 }
 
 TEST_F(ClockFixture, AHiddenStretchTakesOneMinutePerUpdate) {
     advance(185000); // three minutes and five seconds unseen
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, 19);
     EXPECT_EQ(chessClock.blackMillis, 125000);
-    updateClock(chessClock, board, clock);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, 17);
     EXPECT_EQ(chessClock.blackMillis, 5000);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, 17);
 }
 
@@ -65,27 +66,27 @@ TEST_F(ClockFixture, ARunOutFaceStopsAndLeavesLastTickThenTheOtherFaceIsChargedI
     chessClock.blackMinutes = 0;
     chessClock.blackMillis = 59990;
     advance(20);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, -1);
     EXPECT_EQ(chessClock.blackMillis, 10);
     EXPECT_EQ(chessClock.lastTick, 5020);
 
     advance(3000);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMinutes, -1);
     EXPECT_EQ(chessClock.blackMillis, 10);
     EXPECT_EQ(chessClock.lastTick, 5020);
 
     board.whiteRunning = 1;
     advance(7);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.whiteMillis, 3007);
 }
 
 TEST_F(ClockFixture, GameOverFreezesBothFacesAndLastTick) {
     board.gameOver = 2;
     advance(900);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.blackMillis, 0);
     EXPECT_EQ(chessClock.whiteMillis, 0);
     EXPECT_EQ(chessClock.lastTick, 5000);
@@ -108,7 +109,7 @@ TEST_P(ClockStandsStillTest, NothingIsChargedAndLastTickFollows) {
     board.gameOver = GetParam().gameOver;
     board.whiteRunning = 1;
     advance(1500);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.whiteMillis, 0);
     EXPECT_EQ(chessClock.blackMillis, 0);
     EXPECT_EQ(chessClock.lastTick, 6500);
@@ -123,11 +124,11 @@ TEST_F(ClockFixture, TheFirstMoveHasLandedOnceBlacksMoveIsTaken) {
     board.sideToMove = 1;
     board.whiteRunning = 1;
     advance(800);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     board.sideToMove = 0;
     board.whiteRunning = 0;
     advance(30);
-    updateClock(chessClock, board, clock);
+    updateClock(chessClock, board, clock, pace);
     EXPECT_EQ(chessClock.whiteMillis, 0);
     EXPECT_EQ(chessClock.blackMillis, 30);
 }

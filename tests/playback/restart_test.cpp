@@ -343,11 +343,11 @@ TEST_F(RestartFixture, RecordedClocksShowOnTheFaces) {
     EXPECT_FLOAT_EQ(faces.blackMinutes, 3);
     tick(1200);
     while (playback->board.sideToMove == 1) tick();
-    updateClock(faces, playback->board, playback->clock);
+    updateClock(faces, playback->board, playback->clock, playback->pace);
     EXPECT_FLOAT_EQ(faces.whiteMinutes, 3); // 2:59 left: three minutes begun, one second run
     EXPECT_FLOAT_EQ(faces.whiteMillis, 1000);
     while (playback->board.sideToMove == 0) tick();
-    updateClock(faces, playback->board, playback->clock);
+    updateClock(faces, playback->board, playback->clock, playback->pace);
     EXPECT_FLOAT_EQ(faces.blackMinutes, 3);
     EXPECT_FLOAT_EQ(faces.blackMillis, 10000);
 }

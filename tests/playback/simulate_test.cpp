@@ -17,7 +17,7 @@ std::unique_ptr<Playback> startedGame(std::initializer_list<const char*> words) 
     p->board.loadedSlots = static_cast<int32>(words.size());
     resetBoard(p->board);
     p->animation.settleMs = 1200;
-    beginMoveAnimation(p->board, p->animation, p->clock);
+    beginMoveAnimation(p->board, p->animation, p->clock, p->pace);
     return p;
 }
 

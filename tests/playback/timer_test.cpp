@@ -139,7 +139,7 @@ TEST(PeriodicTimer, DrivesPlaybackWhileAFrameReadsUnderTheLock) {
     auto reference = std::make_unique<Playback>();
     reference->clock.manual = true;
     loadWords(reference->board, GAME);
-    beginMoveAnimation(reference->board, reference->animation, reference->clock);
+    beginMoveAnimation(reference->board, reference->animation, reference->clock, reference->pace);
     while (reference->board.gameOver == 0) {
         reference->clock.manualMs += 5;
         playbackTickLocked(*reference);
@@ -149,7 +149,7 @@ TEST(PeriodicTimer, DrivesPlaybackWhileAFrameReadsUnderTheLock) {
     playback->clock.manual = true;
     loadWords(playback->board, GAME);
     playback->animation.settleMs = 1200;
-    beginMoveAnimation(playback->board, playback->animation, playback->clock);
+    beginMoveAnimation(playback->board, playback->animation, playback->clock, playback->pace);
 
     PeriodicTimer timer;
     TickCounter counter;

@@ -88,11 +88,11 @@ TEST(PlaybackAbuse, MinimisedDuringAMoveTheTimerCarriesOn) {
     restart(*p);
     tick(*p, 1200);                            // the pause
     for (int i = 0; i < 100; ++i) tick(*p, 1); // e2 on its way to e4
-    updateClock(p->chessClock, p->board, p->clock);
+    updateClock(p->chessClock, p->board, p->clock, p->pace);
     for (int t = 0; t < 5000; ++t) tick(*p, 1); // five seconds hidden
     EXPECT_EQ(p->board.squares[squareIndex(4, 4)], 'p');
     EXPECT_GE(p->board.moveNumber, 2);
-    updateClock(p->chessClock, p->board, p->clock);
+    updateClock(p->chessClock, p->board, p->clock, p->pace);
     EXPECT_NEAR(p->chessClock.whiteMillis + p->chessClock.blackMillis, 5000, 1100);
     playToEnd(*p);
     EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
@@ -110,7 +110,7 @@ TEST(PlaybackAbuse, HeldDuringAMoveTheMoveStillLands) {
     untilLanded(*p); // e4
     tick(*p, 400);
     for (int i = 0; i < 100; ++i) tick(*p, 1); // e7 on its way to e5
-    updateClock(p->chessClock, p->board, p->clock);
+    updateClock(p->chessClock, p->board, p->clock, p->pace);
     ASSERT_EQ(p->board.sideToMove, 0);
 
     p->clock.manualMs.fetch_add(10 * 60 * 1000);
@@ -119,7 +119,8 @@ TEST(PlaybackAbuse, HeldDuringAMoveTheMoveStillLands) {
     EXPECT_EQ(p->board.squares[squareIndex(3, 4)], 'P'); // e5, committed with the next move
     EXPECT_EQ(p->board.squares[squareIndex(1, 4)], EMPTY_SQUARE);
 
-    for (int frame = 0; frame < 30; ++frame) updateClock(p->chessClock, p->board, p->clock);
+    for (int frame = 0; frame < 30; ++frame)
+        updateClock(p->chessClock, p->board, p->clock, p->pace);
     const float total = p->chessClock.whiteMinutes + p->chessClock.blackMinutes;
     EXPECT_GE(total, 40 - 11);
     EXPECT_LE(total, 40 - 9);
@@ -136,9 +137,10 @@ TEST(PlaybackAbuse, HiddenForAnHourTheFaceStops) {
     restart(*p);
     tick(*p, 1200);
     untilLanded(*p); // white's first move landed: the clock runs for black
-    updateClock(p->chessClock, p->board, p->clock);
+    updateClock(p->chessClock, p->board, p->clock, p->pace);
     p->clock.manualMs.fetch_add(60 * 60 * 1000);
-    for (int frame = 0; frame < 200; ++frame) updateClock(p->chessClock, p->board, p->clock);
+    for (int frame = 0; frame < 200; ++frame)
+        updateClock(p->chessClock, p->board, p->clock, p->pace);
     const float minutes = std::min(p->chessClock.whiteMinutes, p->chessClock.blackMinutes);
     EXPECT_LT(minutes, 0);
     EXPECT_GE(minutes, -1);

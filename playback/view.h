@@ -15,6 +15,7 @@ struct ViewState {
     int16 spinning = 0;     // 1: spin by spinSpeed; 0: turn back to the front
     int16 showTable = 1;    // 1: table and clock drawn
     int16 shadowMode = 2;   // 0 none, 1 opaque black, 2 half-transparent
+    int16 showCaption = 0;  // 1: the game's caption drawn over the scene (key I)
     // The key delays are moments of the millisecond clock, so they last as long at any frame rate.
     std::int32_t keysReadyAt = 40;  // ms reading from which the waiting keys act; 40 at start
     std::int32_t arrowsReadyAt = 0; // ms reading from which Left and Right act after a rest at 0.0

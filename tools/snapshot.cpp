@@ -6,6 +6,7 @@
 #include "playback/clock.h"
 #include "playback/restart.h"
 #include "recording/timeline.h"
+#include "render/caption.h"
 #include "render/offscreen.h"
 #include "render/scene.h"
 #include "tools/options.h"
@@ -28,12 +29,13 @@ namespace {
 const char* const USAGE =
     "usage: snapshot [--pgn FILE] [--game N] [--ply P] [--size WxH] [--shadow 0|1|2]\n"
     "                [--table 0|1] [--tilt DEG] [--distance D] [--height H] [--spin DEG]\n"
-    "                [--flight F | --time MS] OUT.png\n"
+    "                [--flight F | --time MS] [--caption 0|1] OUT.png\n"
     "Draws one frame of the scene: game N (1; past the last game counted on from the first,\n"
     "as Enter does) of FILE (Korvana.pgn) after P half-moves (0; past the end: the final\n"
     "position), the next piece F (0..1) of the way along its path, from the viewer's start\n"
     "view unless given, at 1024x768. --time: instead, the frame MS ms after the game's start,\n"
-    "as `record` draws it. Runs in the folder that holds data/.\n";
+    "as `record` draws it. --caption 1: with the game's caption (key I). Runs in the folder\n"
+    "that holds data/.\n";
 
 constexpr int FRAME_MS = 16; // the clock faces are updated this often, as by the viewer's frames
 
@@ -46,6 +48,7 @@ struct Options {
     double spin = 0;
     double flight = -1; // below 0: not asked for
     long time = -1;     // ms since the game's start; below 0: not asked for
+    long caption = 0;
     std::string out;
 };
 
@@ -79,6 +82,8 @@ bool parseArguments(int argc, char** argv, Options& o) {
             ok = parseDouble(value, 0, 1, o.flight);
         } else if (arg == "--time") {
             ok = parseLong(value, 0, 36000000, o.time);
+        } else if (arg == "--caption") {
+            ok = parseLong(value, 0, 1, o.caption);
         } else if (!arg.empty() && arg[0] != '-' && o.out.empty() && i == argc - 1) {
             o.out = arg;
             continue;
@@ -228,6 +233,19 @@ int main(int argc, char** argv) {
         view.spinAngle = static_cast<float>(o.spin < 0 ? o.spin + 360 : o.spin);
     }
     drawScene(p, *models); // takes the lock to copy what it draws
+    if (o.caption == 1) {
+        TextLayer text;
+        const bool drawn =
+            openCaptionFonts(text, error) &&
+            drawCaption(text, captionLines(p.record, p.board, p.pace), static_cast<int>(o.width),
+                        static_cast<int>(o.height), error);
+        closeTextLayer(text);
+        if (!drawn) {
+            std::fprintf(stderr, "snapshot: no caption: %s\n", error.c_str());
+            closeOffscreenContext(offscreen);
+            return 1;
+        }
+    }
     glFinish();
     const std::vector<unsigned char> rgb = readFrame(offscreen);
     closeOffscreenContext(offscreen);

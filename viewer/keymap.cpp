@@ -48,7 +48,7 @@ int namedKey(SDL_Keycode sym) {
     if (sym >= SDLK_F13 && sym <= SDLK_F24) return KEY_F1 + 12 + (sym - SDLK_F13);
     switch (sym) {
     case SDLK_BACKSPACE:
-        return 8;
+        return KEY_BACKSPACE;
     case SDLK_TAB:
         return 9;
     case SDLK_RETURN:
@@ -72,13 +72,13 @@ int namedKey(SDL_Keycode sym) {
     case SDLK_SPACE:
         return KEY_SPACE;
     case SDLK_PAGEUP:
-        return 33;
+        return KEY_PAGE_UP;
     case SDLK_PAGEDOWN:
-        return 34;
+        return KEY_PAGE_DOWN;
     case SDLK_END:
         return 35;
     case SDLK_HOME:
-        return 36;
+        return KEY_HOME;
     case SDLK_LEFT:
         return KEY_LEFT;
     case SDLK_UP:

@@ -5,17 +5,23 @@
 
 inline constexpr int KEY_COUNT = 256; // entries of a key-down table; every code is below it
 
+inline constexpr int KEY_BACKSPACE = 8;
 inline constexpr int KEY_ENTER = 13;
 inline constexpr int KEY_SHIFT = 16;
 inline constexpr int KEY_CONTROL = 17;
 inline constexpr int KEY_ALT = 18;
 inline constexpr int KEY_ESCAPE = 27;
 inline constexpr int KEY_SPACE = 32;
+inline constexpr int KEY_PAGE_UP = 33;
+inline constexpr int KEY_PAGE_DOWN = 34;
+inline constexpr int KEY_HOME = 36;
 inline constexpr int KEY_LEFT = 37;
 inline constexpr int KEY_UP = 38;
 inline constexpr int KEY_RIGHT = 39;
 inline constexpr int KEY_DOWN = 40;
 inline constexpr int KEY_A = 65;
+inline constexpr int KEY_I = 73;
+inline constexpr int KEY_P = 80;
 inline constexpr int KEY_R = 82;
 inline constexpr int KEY_S = 83;
 inline constexpr int KEY_T = 84;

@@ -48,8 +48,16 @@ void changeSpin(ViewState& view, const KeyWalk& walk, std::mutex& lock, float st
     if (speed == 0.0f) view.arrowsReadyAt = walk.nowMs + REST_AT_ZERO;
 }
 
+// Runs a command of the keys for watching under the lock; false when it is not wired.
+bool runLocked(std::mutex& lock, const std::function<void()>& command) {
+    if (!command) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    command();
+    return true;
+}
+
 bool applyFirstKey(ViewState& view, KeyWalk& walk, std::mutex& lock,
-                   const std::function<void()>& restart) {
+                   const std::function<void()>& restart, const WatchCommands& watch) {
     const bool ready = reachedBy(view.keysReadyAt, walk.nowMs); // the waiting rows act only then
     const bool arrowsReady = ready && reachedBy(view.arrowsReadyAt, walk.nowMs);
     if (walk.held(KEY_ENTER) && ready) {
@@ -113,6 +121,34 @@ bool applyFirstKey(ViewState& view, KeyWalk& walk, std::mutex& lock,
         walk.wait(view, TOGGLE_DELAY);
         return true;
     }
+    // The keys for watching.
+    if (walk.held(KEY_P) && ready && runLocked(lock, watch.togglePause)) {
+        walk.wait(view, TOGGLE_DELAY);
+        return true;
+    }
+    if (walk.held(KEY_PAGE_UP) && ready && watch.scalePace &&
+        runLocked(lock, [&] { watch.scalePace(2.0); })) {
+        walk.wait(view, TOGGLE_DELAY);
+        return true;
+    }
+    if (walk.held(KEY_PAGE_DOWN) && ready && watch.scalePace &&
+        runLocked(lock, [&] { watch.scalePace(0.5); })) {
+        walk.wait(view, TOGGLE_DELAY);
+        return true;
+    }
+    if (walk.held(KEY_BACKSPACE) && ready && runLocked(lock, watch.previousGame)) {
+        walk.wait(view, ENTER_DELAY);
+        return true;
+    }
+    if (walk.held(KEY_HOME) && ready && runLocked(lock, watch.replayGame)) {
+        walk.wait(view, ENTER_DELAY);
+        return true;
+    }
+    if (walk.held(KEY_I) && ready) {
+        view.showCaption = view.showCaption == 0 ? int16(1) : int16(0);
+        walk.wait(view, TOGGLE_DELAY);
+        return true;
+    }
     return false;
 }
 
@@ -123,9 +159,9 @@ void startKeyDelay(ViewState& view, std::int32_t nowMs) {
 }
 
 void runKeyActions(ViewState& view, KeyInput keys, std::int32_t nowMs, std::mutex& lock,
-                   const std::function<void()>& restart) {
+                   const std::function<void()>& restart, const WatchCommands& watch) {
     KeyWalk walk{keys, nowMs};
     // F1, F5 and F6 held freeze the keys; the delays run on in time.
     const bool frozen = walk.held(KEY_F1) | walk.held(KEY_F5) | walk.held(KEY_F6);
-    if (!frozen) applyFirstKey(view, walk, lock, restart);
+    if (!frozen) applyFirstKey(view, walk, lock, restart, watch);
 }

@@ -22,11 +22,24 @@ struct KeyInput {
     std::uint8_t* pressed;    // KEY_COUNT entries: 1 from a press until its row was reached
 };
 
+// What the keys for watching act on, in the rows after T; the program wires in the playback,
+// tests their own stand-ins. A command left empty leaves its key without an action. Each runs
+// under the playback lock.
+struct WatchCommands {
+    std::function<void()> togglePause;     // P
+    std::function<void(double)> scalePace; // PageUp (2), PageDown (0.5): the factor to apply
+    std::function<void()> previousGame;    // Backspace
+    std::function<void()> replayGame;      // Home: this game from its start
+};
+
 // Starts the short delay of the first passes (three passes), from `nowMs`.
 void startKeyDelay(ViewState& view, std::int32_t nowMs);
 
 // One idle pass at clock reading `nowMs`: at most one key acts (Escape is the loop's own
 // business). `lock` is the playback lock: held while spinSpeed or spinning change and for the
-// whole of `restart` (the Enter action).
+// whole of `restart` (the Enter action) and of each of `watch`'s commands. After the table's T
+// come P, PageUp, PageDown, Backspace, Home (`watch`) and I (ViewState::showCaption, main thread
+// only); each waits like Enter (Backspace, Home) or like S and T (the others).
 void runKeyActions(ViewState& view, KeyInput keys, std::int32_t nowMs, std::mutex& lock,
-                   const std::function<void()>& restart);
+                   const std::function<void()>& restart,
+                   const WatchCommands& watch = WatchCommands{});

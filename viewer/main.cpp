@@ -20,6 +20,7 @@
 #include "viewer/messages.h"
 #include "viewer/options.h"
 #include "viewer/startdisplay.h"
+#include "viewer/watching.h"
 
 #include <SDL.h>
 
@@ -118,16 +119,26 @@ int main(int argc, char** argv) {
     startKeyDelay(playback->view, millisNow(playback->clock));
     FrameRate rate;
     startFrameRate(rate, wallSeconds());
-    FrameHooks hooks;
-    hooks.takeMessage = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
-    hooks.drawFrame = [&] { return drawScene(*playback, *models); }; // takes the lock to copy
-    hooks.presentFrame = [&] { presentFrame(display); };
+    WatchScreen watch;
     NextGameTimer nextGame;
     nextGame.waitMs = options.nextAfterMs;
+    // Backspace and Home start a game too: the wait of --next-after starts afresh.
+    const WatchCommands watchCommands =
+        watchCommandsFor(*playback, [&] { nextGame.counting = false; });
+    FrameHooks hooks;
+    hooks.takeMessage = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
+    hooks.drawFrame = [&] {
+        const bool drawn = drawScene(*playback, *models); // takes the lock to copy
+        drawWatchOverlay(watch, *playback, display.viewWidth, display.viewHeight);
+        updateWindowTitle(watch, display.window, playback->record);
+        return drawn;
+    };
+    hooks.presentFrame = [&] { presentFrame(display); };
     hooks.runKeys = [&] {
-        runKeyActions(playback->view, KeyInput{display.keyDown, display.keyPressed},
-                      millisNow(playback->clock), playback->lock,
-                      [&] { restartCountingAfresh(*playback, nextGame); });
+        runKeyActions(
+            playback->view, KeyInput{display.keyDown, display.keyPressed},
+            millisNow(playback->clock), playback->lock,
+            [&] { restartCountingAfresh(*playback, nextGame); }, watchCommands);
         if (nextGame.waitMs < 0) return; // without --next-after only Enter starts a game
         std::lock_guard<std::mutex> guard(playback->lock);
         startNextGameWhenDue(*playback, nextGame);
@@ -136,6 +147,7 @@ int main(int argc, char** argv) {
     int exitCode = frameLoop(display, rate, hooks);
 
     stopTimer(timer);
+    closeWatchScreen(watch);
     closeDisplay(display);
     appendFrameRate("fps.txt", averageFrameRate(rate)); // not written: nothing to be done
     closeLibrary(playback->library, playback->board);

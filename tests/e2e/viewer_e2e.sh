@@ -155,8 +155,9 @@ start_viewer() {
     VIEWER_PID=$!
 }
 
-# The viewer's window once it is mapped: keys reach it from then on.
-viewer_window() { xdotool search --onlyvisible --name '^3D Chess$' 2>/dev/null | head -1; }
+# The viewer's window once it is mapped: keys reach it from then on. Its title names the game
+# playing and ends in the program's name.
+viewer_window() { xdotool search --onlyvisible --name '3D Chess$' 2>/dev/null | head -1; }
 
 # The message boxes on the screen, one "id caption" per line. SDL names its boxes in UTF-8,
 # which xdotool's name search does not see, so the window tree is read instead.

@@ -360,4 +360,72 @@ TEST_F(RestartFixture, WithoutTimeControlBothFacesStartAtTwentyMinutes) {
     EXPECT_FLOAT_EQ(playback->chessClock.blackMinutes, 20);
 }
 
+TEST_F(RestartFixture, PreviousAndSameGameWalkBackAndWrapToTheLast) {
+    open(game("A", "1. e4 e5 1-0") + game("B", "1. d4 d5 0-1") + game("C", "1. c4 1/2-1/2"));
+    restart(); // game 1
+    struct Step {
+        bool previous; // false: this game again
+        int expected;
+    };
+    const std::vector<Step> steps = {{true, 3}, {true, 2}, {false, 2}, {true, 1}, {false, 1}};
+    for (const Step& step : steps) {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        const int32 number = step.previous ? previousGameNumber(playback->library, playback->record)
+                                           : playback->record.gameNumber;
+        restartPlaybackWith(*playback, number);
+        EXPECT_EQ(playback->record.gameNumber, step.expected);
+    }
+    // Each is a load of its own, logged as one; game 2 opens with d4.
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), steps.size() + 1);
+    EXPECT_NE(lines[3].find("Game 2 of 3 "), std::string::npos) << lines[3];
+    restart();
+    EXPECT_EQ(playback->record.gameNumber, 2);
+    EXPECT_EQ(playback->board.pending[squareIndex(4, 3)], 'p');
+}
+
+TEST_F(RestartFixture, ThePreviousGamePassesOverGamesTheBoardCannotPlay) {
+    open(game("A", "1. e4 1-0") + "[Event \"960\"]\n[Variant \"Chess960\"]\n\n1. g3 *\n\n" +
+         game("C", "1. d4 1-0") + "[Event \"Empty\"]\n\n{ nothing but a comment } *\n\n");
+    restart(); // game 1
+    for (int expected : {3, 1, 3}) {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        restartPlaybackWith(*playback, previousGameNumber(playback->library, playback->record));
+        EXPECT_EQ(playback->record.gameNumber, expected);
+    }
+}
+
+TEST_F(RestartFixture, ThisGameAgainStartsItFromTheBeginningAndKeepsThePace) {
+    open(game("A", "1. e4 d5 2. ed5 1-0") + game("B", "1. d4 1-0"));
+    restart();
+    setPaceFactor(playback->pace, 2, playback->clock.manualMs);
+    setPaused(playback->pace, true, playback->clock.manualMs);
+    setPaused(playback->pace, false, playback->clock.manualMs);
+    playToEnd();
+    ASSERT_EQ(playback->board.capturedBlackCount, 1);
+    {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        restartPlaybackWith(*playback, playback->record.gameNumber);
+    }
+    EXPECT_EQ(playback->record.gameNumber, 1);
+    EXPECT_EQ(playback->board.gameOver, 0);
+    EXPECT_EQ(playback->board.capturedBlackCount, 0);
+    EXPECT_EQ(playback->animation.settleMs, 1200);
+    EXPECT_EQ(playback->pace.factor, 2);
+    // The start pause at pace 2: 600 ms of the clock.
+    tick(599);
+    EXPECT_GT(playback->animation.settleMs, 0);
+    tick(1);
+    EXPECT_LE(playback->animation.settleMs, 0);
+}
+
+TEST_F(RestartFixture, AGameNumberOutsideTheFileTakesTheFirst) {
+    open(game("A", "1. e4 1-0") + game("B", "1. d4 1-0"));
+    for (int32 number : {0, -4, 3, 2147483647}) {
+        std::lock_guard<std::mutex> hold(playback->lock);
+        restartPlaybackWith(*playback, number);
+        EXPECT_EQ(playback->record.gameNumber, 1) << number;
+    }
+}
+
 } // namespace

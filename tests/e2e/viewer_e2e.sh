@@ -495,6 +495,74 @@ case_real_config() {
     check "exit code 0 (got $RC)" ended_ok || return 1
 }
 
+identical() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = "0" ]; }
+not_identical() { ! identical "$1" "$2"; }
+clock_region() { convert "$1" -crop 180x130+815+320 +repage "$2"; } # the clock at the start view
+
+# The keys for watching: P stops everything that runs on game time and starts it again, I shows
+# the caption, Backspace and Home load the previous game and this game again; the title names
+# the players.
+case_watch_keys() {
+    local dir white black title games line try
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    start_viewer "$dir"
+    check "the window opens" wait_window 20 || return 1
+    check "game 1 is logged" wait_lines "$dir/lastgameplayed.txt" 1 10 || return 1
+    line=$(sed -n 1p "$dir/lastgameplayed.txt")
+    white=$(grep -o 'White "[^"]*"' <<<"$line" | cut -d'"' -f2)
+    black=$(grep -o 'Black "[^"]*"' <<<"$line" | cut -d'"' -f2)
+    for try in $(seq 50); do # set with the first frame
+        title=$(xdotool getwindowname "$(viewer_window)" 2>/dev/null)
+        [ "${title#"$white - $black"}" != "$title" ] && break
+        sleep 0.1
+    done
+    echo "title: $title"
+    check "the title names the players" [ "${title#"$white - $black"}" != "$title" ] || return 1
+    sleep 3 # white's first move has landed and the clock faces run
+
+    tap p
+    sleep 0.5
+    shot "$dir/p1.png"
+    sleep 1
+    shot "$dir/p2.png"
+    check "after P two pictures a second apart are the same" identical "$dir/p1.png" "$dir/p2.png" ||
+        return 1
+    tap p
+    sleep 0.5
+    shot "$dir/r1.png"
+    sleep 1
+    shot "$dir/r2.png"
+    clock_region "$dir/r1.png" "$dir/c1.png"
+    clock_region "$dir/r2.png" "$dir/c2.png"
+    check "after P again the clock faces move" not_identical "$dir/c1.png" "$dir/c2.png" || return 1
+
+    local change
+    check "I shows the caption" key_changes_picture i "$dir/r2.png" 2000 || return 1
+    convert "$dir/r2.png" -crop 512x200+0+0 +repage "$dir/corner-before.png"
+    convert "$LAST_SHOT" -crop 512x200+0+0 +repage "$dir/corner.png"
+    change=$(changed_pixels "$dir/corner-before.png" "$dir/corner.png")
+    echo "changed pixels in the top-left corner: $change"
+    check "the caption is in the top-left corner" [ "$change" -gt 1000 ] || return 1
+    # E2E_PICTURES names a folder that keeps the screenshot with the caption for a look.
+    [ -n "${E2E_PICTURES:-}" ] && cp "$LAST_SHOT" "$E2E_PICTURES/$SERVER-caption.png"
+
+    games=$(grep -c '^\[Event ' "$dir/Korvana.pgn")
+    tap BackSpace
+    check "Backspace from game 1 loads the last game" \
+        wait_lines "$dir/lastgameplayed.txt" 2 5 || return 1
+    check "... game $games of $games" \
+        grep -q "Game $games of $games " <(sed -n 2p "$dir/lastgameplayed.txt") || return 1
+    sleep 0.5 # Backspace's delay
+    tap Home
+    check "Home loads the same game again" wait_lines "$dir/lastgameplayed.txt" 3 5 || return 1
+    check "... game $games of $games" \
+        grep -q "Game $games of $games " <(sed -n 3p "$dir/lastgameplayed.txt") || return 1
+
+    check "Escape ends the viewer" quit_with_escape 15 || return 1
+    check "exit code 0 (got $RC)" ended_ok || return 1
+}
+
 run_case() { # E2E_ONLY, when set, names the one case to run
     local result
     [ -n "${E2E_ONLY:-}" ] && [ "$1" != "$E2E_ONLY" ] && return 0
@@ -504,6 +572,7 @@ run_case() { # E2E_ONLY, when set, names the one case to run
 }
 
 run_case case_full_run
+run_case case_watch_keys
 run_case case_spin_rate
 run_case case_missing_mode
 run_case case_missing_model

@@ -57,7 +57,9 @@ void drawWatchOverlay(WatchScreen& screen, Playback& playback, int viewWidth, in
 }
 
 void updateWindowTitle(WatchScreen& screen, SDL_Window* window, const GameRecord& record) {
-    if (window == nullptr) return;
+    // Tags change only with the game; each frame costs one comparison.
+    if (window == nullptr || record.gameNumber == screen.titledGame) return;
+    screen.titledGame = record.gameNumber;
     std::string title = windowTitle(record);
     if (title == screen.title) return;
     SDL_SetWindowTitle(window, title.c_str());

@@ -17,6 +17,7 @@ struct WatchScreen {
     bool fontsTried = false; // true once the fonts were looked for
     bool fontsReady = false; // true when they opened
     std::string title;       // the window title last set; empty before the first
+    int32 titledGame = 0;    // GameRecord::gameNumber when the title was last set; 0 before
 };
 
 // P, PageUp, PageDown, Backspace and Home on `playback`; each runs under its lock (the key step
@@ -27,7 +28,7 @@ WatchCommands watchCommandsFor(Playback& playback, std::function<void()> restart
 // reads what the caption says (the caller must not hold it) and draws without it. Without the
 // fonts the caption stays off, said once on standard error.
 void drawWatchOverlay(WatchScreen& screen, Playback& playback, int viewWidth, int viewHeight);
-// The window's title for the game loaded, set when it changes.
+// The window's title for the game loaded, set when another game has been loaded.
 void updateWindowTitle(WatchScreen& screen, SDL_Window* window, const GameRecord& record);
 // Before the GL context goes.
 void closeWatchScreen(WatchScreen& screen);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -28,6 +29,16 @@ TEST(SimulatedStep, UsesUpAPauseInOneStepWithoutMoving) {
     EXPECT_EQ(p->clock.manualMs.load(), 1200);
     EXPECT_EQ(p->animation.settleMs, 0);
     EXPECT_EQ(p->animation.z, z);
+}
+
+TEST(SimulatedStep, UsesUpAPauseInOneStepAtAnyPace) {
+    for (double pace : {0.125, 0.5, 2.0, 8.0}) {
+        auto p = startedGame({"e4", "1-0"});
+        setPaceFactor(p->pace, pace, 0);
+        EXPECT_FALSE(simulatedStep(*p, 10));
+        EXPECT_LE(p->animation.settleMs, 0) << pace;
+        EXPECT_EQ(p->clock.manualMs.load(), static_cast<int>(std::ceil(1200 / pace))) << pace;
+    }
 }
 
 TEST(SimulatedStep, ReportsEachLandingOnceWhateverTheStepSize) {

@@ -1,17 +1,12 @@
 #include "pgn/tags.h"
 
+#include "tests/pgn/records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-GameRecord recordOf(std::initializer_list<const char*> tags) {
-    GameRecord record;
-    int i = 0;
-    for (const char* tag : tags) std::strncpy(record.tagTexts[i++], tag, MAX_WORD);
-    return record;
-}
 
 TEST(TagValue, ByNameWithoutQuotesAndEscapes) {
     const GameRecord record =

@@ -1,17 +1,12 @@
 #include "render/caption.h"
 
+#include "tests/pgn/records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-GameRecord recordOf(std::initializer_list<const char*> tags) {
-    GameRecord record;
-    int i = 0;
-    for (const char* tag : tags) std::strncpy(record.tagTexts[i++], tag, MAX_WORD);
-    return record;
-}
 
 GameRecord paulsenMorphy() {
     return recordOf({"Event \"New York\"", "Site \"New York USA\"", "Date \"1857.11.08\"",

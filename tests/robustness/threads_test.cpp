@@ -1,13 +1,16 @@
 // Where the timer thread and the main thread meet: the timer stopped in the middle of a step,
-// and Enter held down while the timer runs. The TSan build runs these.
+// Enter held down while the timer runs, and the pace and pause keys pressed meanwhile. The TSan
+// build runs these.
 #include "support.h"
 
+#include "chess/fen.h"
 #include "playback/restart.h"
 #include "playback/timer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -102,6 +105,48 @@ TEST(TimerAbuse, EnterHeldWhileTheTimerRuns) {
     }
     stopTimer(timer);
     EXPECT_EQ(countLines(readBytes(dir.file("lastgameplayed.txt"))), RESTARTS + 1);
+}
+
+// The keys for watching, pressed as fast as the key step can while the timer steps the game:
+// the commands run under the playback lock, so every game still ends and plays as written.
+TEST(TimerAbuse, PaceAndPauseKeysWhileTheTimerRuns) {
+    ScratchDir dir;
+    writeBytes(dir.file("games.pgn"), knownGame("One"));
+    auto p = openGames(dir, dir.file("games.pgn"));
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        restartPlayback(*p);
+    }
+    PeriodicTimer timer;
+    timer.period = std::chrono::microseconds(50);
+    ASSERT_TRUE(startTimer(timer, [&] {
+        p->clock.manualMs.fetch_add(7);
+        playbackTickLocked(*p);
+    }));
+    const double factors[] = {2, 0.5, 2, 2, 0.5, 0.5, 0.5, 2};
+    for (int i = 0; i < 20000; ++i) {
+        std::lock_guard<std::mutex> hold(p->lock);
+        if (p->board.gameOver != 0) break;
+        const std::int32_t now = millisNow(p->clock);
+        if (i % 3 == 0) setPaused(p->pace, !p->pace.paused, now);
+        setPaceFactor(p->pace, p->pace.factor * factors[i % 8], now);
+    }
+    {
+        std::lock_guard<std::mutex> hold(p->lock);
+        setPaused(p->pace, false, millisNow(p->clock));
+    }
+    // Waits on the timer thread's progress, not on time: the budget only stops a hung run.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        {
+            std::lock_guard<std::mutex> hold(p->lock);
+            if (p->board.gameOver != 0) break;
+        }
+        std::this_thread::yield();
+    }
+    stopTimer(timer);
+    EXPECT_NE(p->board.gameOver, 0);
+    EXPECT_EQ(placementField(p->board), KNOWN_FINAL);
 }
 
 } // namespace

@@ -23,16 +23,18 @@ class SnapshotCommand : public ::testing::Test {
         folder->write("Korvana.pgn", sevenTags("A", "1-0") + "\n1. e4 d5 2. exd5 Qxd5 1-0\n\n" +
                                          sevenTags("B", "1-0") + "\n1. a4 1-0\n\n");
     }
-    // Runs the command in the folder; its exit status, or -1.
-    int run(const std::string& arguments) {
-        const std::string command = "cd '" + folder->dir.string() + "' && '" SNAPSHOT_PATH "' " +
-                                    arguments + " 2>/dev/null";
+    // Runs the command in `where` (the test's folder unless given); its exit status, or -1.
+    int run(const std::string& arguments, std::string where = "") {
+        if (where.empty()) where = folder->dir.string();
+        const std::string command =
+            "cd '" + where + "' && '" SNAPSHOT_PATH "' " + arguments + " 2>/dev/null";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    Png picture(const std::string& arguments) {
+    Png picture(const std::string& arguments, const std::string& where = "") {
         Png png;
-        EXPECT_EQ(run(arguments + " out.png"), 0) << arguments;
+        EXPECT_EQ(run(arguments + " '" + (folder->dir / "out.png").string() + "'", where), 0)
+            << arguments;
         EXPECT_TRUE(readPng((folder->dir / "out.png").string(), png)) << arguments;
         std::filesystem::remove(folder->dir / "out.png");
         return png;
@@ -63,7 +65,8 @@ TEST_F(SnapshotCommand, BadArgumentsExitWithTwo) {
                              "--time -1 a.png",
                              "--time x a.png",
                              "--time 5 --ply 1 a.png",
-                             "--time 5 --flight 0.5 a.png"}) {
+                             "--time 5 --flight 0.5 a.png",
+                             "--caption 2 a.png"}) {
         EXPECT_EQ(run(args), 2) << args;
     }
     EXPECT_FALSE(std::filesystem::exists(folder->dir / "a.png"));
@@ -132,6 +135,28 @@ TEST_F(SnapshotCommand, ViewOptionsChangeThePicture) {
     for (const char* args : {"--table 0", "--shadow 0", "--shadow 1", "--tilt 60", "--distance 300",
                              "--height 20", "--spin 90"}) {
         EXPECT_FALSE(picture(std::string("--size 160x120 ") + args) == start) << args;
+    }
+}
+
+// With the generated models and the shipped games of the build folder: at the start view the
+// caption covers only the empty background above the table, at the sizes the configurator offers.
+TEST_F(SnapshotCommand, TheCaptionLeavesTheSceneFreeAtTheStartView) {
+    for (const char* size : {"640x480", "1024x768", "1280x1024", "1920x1080"}) {
+        const std::string view = std::string("--size ") + size + " --ply 30";
+        const Png plain = picture(view, BUILD_DIR);
+        const Png captioned = picture(view + " --caption 1", BUILD_DIR);
+        ASSERT_EQ(plain.rgb.size(), captioned.rgb.size()) << size;
+        long changed = 0, overScene = 0;
+        for (std::size_t i = 0; i + 2 < plain.rgb.size(); i += 3) {
+            if (plain.rgb[i] == captioned.rgb[i] && plain.rgb[i + 1] == captioned.rgb[i + 1] &&
+                plain.rgb[i + 2] == captioned.rgb[i + 2]) {
+                continue;
+            }
+            ++changed;
+            if (plain.rgb[i] != 0 || plain.rgb[i + 1] != 0 || plain.rgb[i + 2] != 0) ++overScene;
+        }
+        EXPECT_GT(changed, 1000) << size << ": no caption drawn";
+        EXPECT_EQ(overScene, 0) << size;
     }
 }
 

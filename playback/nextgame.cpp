@@ -15,7 +15,10 @@ bool nextGameDue(NextGameTimer& timer, bool gameOver, int32 now) {
 }
 
 bool startNextGameWhenDue(Playback& playback, NextGameTimer& timer) {
-    if (!nextGameDue(timer, playback.board.gameOver != 0, millisNow(playback.clock))) return false;
+    // Counted in game time, like the pauses between moves: a pause holds the finished game, and
+    // the pace shortens or lengthens the wait with the rest.
+    const int32 now = playbackMillis(playback.pace, playback.clock);
+    if (!nextGameDue(timer, playback.board.gameOver != 0, now)) return false;
     restartCountingAfresh(playback, timer);
     return true;
 }

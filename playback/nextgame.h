@@ -6,9 +6,9 @@
 
 // Main thread only.
 struct NextGameTimer {
-    int32 waitMs = -1;     // ms a finished game stays on screen; negative: until Enter (default)
+    int32 waitMs = -1; // game ms a finished game stays on screen; negative: until Enter (default)
     bool counting = false; // the game on screen has been seen finished
-    int32 endedAt = 0;     // ms of the playback clock when it was first seen finished
+    int32 endedAt = 0;     // game time (ms, playback/pace.h) when it was first seen finished
 };
 
 // True once the game has been over for waitMs, counted on `now` from the first call that sees
@@ -19,6 +19,6 @@ bool nextGameDue(NextGameTimer& timer, bool gameOver, int32 now);
 // Every restart while the timer is in use goes through here. The caller holds the playback lock.
 void restartCountingAfresh(Playback& playback, NextGameTimer& timer);
 
-// Restarts playback with the next game when it is due. The caller holds the playback lock.
-// True when it restarted.
+// Restarts playback with the next game when it is due, the wait counted in game time (paused,
+// the finished game stays). The caller holds the playback lock. True when it restarted.
 bool startNextGameWhenDue(Playback& playback, NextGameTimer& timer);

@@ -25,9 +25,10 @@ check "package name" [ "$(field Package)" = chess3d ]
 check "architecture" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 depends=$(field Depends)
 echo "Depends: $depends"
-for lib in libsdl2-2.0-0 libqt6widgets6 libopengl0 'libglu1-mesa | libglu1'; do
+for lib in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libqt6widgets6 libopengl0 'libglu1-mesa | libglu1'; do
     check "depends on $lib" grep -qF -- "$lib" <<<"$depends"
 done
+check "recommends the caption's fonts" [ "$(field Recommends)" = fonts-dejavu-core ]
 
 dpkg-deb -c "$DEB" >"$WORK/contents"
 listing() { awk '{print $6}' "$WORK/contents" | sed 's|^\./|/|'; }

@@ -100,7 +100,12 @@ fi
 settings() { # Quelm.cfg: sound, resolution, depth, refresh index (0..127)
     printf "\\$(printf %03o "$1")\\$(printf %03o "$2")\\000\\000\\000\\$(printf %03o "$3")\\000\\000\\000\\$(printf %03o "$4")\\000\\000\\000"
 }
-window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+# A window by its whole name; the viewer's by the end of its title, which first names the game.
+window_named() {
+    local pattern="^$1\$"
+    [ "$1" = "3D Chess" ] && pattern="3D Chess\$"
+    xdotool search --name "$pattern" 2>/dev/null | head -1
+}
 wait_for() { # seconds, command...: true once the command succeeds
     local deadline=$((SECONDS + $1))
     shift

@@ -245,6 +245,22 @@ TEST_F(NextGameFixture, EnterDuringTheWaitStartsTheCountAgain) {
     EXPECT_EQ(playback->record.gameNumber, 3);
 }
 
+TEST_F(NextGameFixture, APauseHoldsTheFinishedGameAndThePaceScalesTheWait) {
+    open(game("A", "1. e4 e5 1-0") + game("B", "1. d4 1-0"));
+    timer.waitMs = 1000;
+    restart();
+    playToEnd();
+    EXPECT_FALSE(due());
+    tick(300);
+    setPaused(playback->pace, true, playback->clock.manualMs);
+    tick(60000);
+    EXPECT_FALSE(due()) << "paused";
+    setPaused(playback->pace, false, playback->clock.manualMs);
+    setPaceFactor(playback->pace, 2, playback->clock.manualMs);
+    expectDueAfter(350); // the 700 ms left of the wait, at twice the pace
+    EXPECT_EQ(playback->record.gameNumber, 2);
+}
+
 TEST(NextGameCount, CountsAcrossTheWrapOfTheMillisecondClock) {
     NextGameTimer timer;
     timer.waitMs = 2000;

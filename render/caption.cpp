@@ -44,8 +44,7 @@ void join(std::string& line, const std::string& part) {
 
 std::string lastMoveText(const BoardState& board) {
     // The move taken last is in flight (or is the result word); the one before it has landed.
-    const long taken = 2L * (board.moveNumber - 1) + (board.sideToMove == 1 ? 0 : 1);
-    const long landed = taken - 1;
+    const long landed = static_cast<long>(slotInFlight(board)) - 1;
     if (board.moveNumber < 1 || landed < 0 || landed >= board.loadedSlots ||
         landed >= static_cast<long>(board.moveTexts.size())) {
         return "";
@@ -53,8 +52,9 @@ std::string lastMoveText(const BoardState& board) {
     const MoveSlot& slot = board.moveTexts[static_cast<std::size_t>(landed)];
     const std::string text(slot.data(), strnlen(slot.data(), slot.size()));
     if (text.empty()) return "";
-    const long number = landed / 2 + 1;
-    return std::to_string(number) + (landed % 2 == 0 ? ". " : "... ") + asUtf8(text);
+    // Counted from the game's start, which a set-up position moves on.
+    const long ply = landed + board.firstPly;
+    return std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? ". " : "... ") + asUtf8(text);
 }
 
 std::string paceText(const PlaybackPace& pace) {

@@ -74,6 +74,15 @@ TEST(Caption, TheLastMoveLandedWithItsNumber) {
     over.gameOver = 2;
     EXPECT_EQ(lastMoveText(over), "1... e5");
     EXPECT_EQ(lastMoveText(BoardState{}), ""); // after a reset, before any load
+
+    // A set-up position with black to move at move 30: slot 0 is 30... Kd7.
+    BoardState setUp = boardAt({"Kd7", "e4", "Kc6"}, 0);
+    setUp.firstPly = 59;
+    setUp.moveNumber = 31;
+    setUp.sideToMove = 1; // 31. e4 under way
+    EXPECT_EQ(lastMoveText(setUp), "30... Kd7");
+    setUp.sideToMove = 0; // 31... Kc6 under way
+    EXPECT_EQ(lastMoveText(setUp), "31. e4");
 }
 
 TEST(Caption, PaceAndPause) {

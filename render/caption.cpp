@@ -50,8 +50,12 @@ std::string lastMoveText(const BoardState& board) {
         return "";
     }
     const MoveSlot& slot = board.moveTexts[static_cast<std::size_t>(landed)];
-    const std::string text(slot.data(), strnlen(slot.data(), slot.size()));
+    std::string text(slot.data(), strnlen(slot.data(), slot.size()));
     if (text.empty()) return "";
+    // The stored text has lost its 'x'; a pawn's capture ("ef4") is told by its two files.
+    const auto isFile = [](char c) { return c >= 'a' && c <= 'h'; };
+    if (text.size() >= 3 && isFile(text[0]) && isFile(text[1]) && text[2] >= '1' && text[2] <= '8')
+        text.insert(1, "x");
     // Counted from the game's start, which a set-up position moves on.
     const long ply = landed + board.firstPly;
     return std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? ". " : "... ") + asUtf8(text);

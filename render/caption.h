@@ -15,8 +15,9 @@
 std::vector<TextLine> captionLines(const GameRecord& record, const BoardState& board,
                                    const PlaybackPace& pace);
 
-// The last move that has landed, with its number: "1. e4", "23... Nf6"; empty before the
-// first landing.
+// The last move that has landed, with its number: "1. e4", "23... Nf6", "2... exf4"; empty
+// before the first landing. The stored move texts have lost their "x", "+" and "#": a pawn's
+// capture gets its "x" back, a piece's capture and a check are shown without.
 std::string lastMoveText(const BoardState& board);
 // "Pace x2", "Pace x1/8", "Paused", "Pace x4, paused"; empty at pace 1, running.
 std::string paceText(const PlaybackPace& pace);

@@ -69,6 +69,12 @@ TEST(Caption, TheLastMoveLandedWithItsNumber) {
         board.loadedSlots = 50;
         EXPECT_EQ(lastMoveText(board), c.expected) << c.taken;
     }
+    // A pawn's capture is written with its "x" again, promotions too; other words as stored.
+    for (const Case c : {Case{1, "1. exd5"}, Case{2, "1... bxa1=Q"}, Case{3, "2. e8=Q"},
+                         Case{4, "2... Nf6"}, Case{5, "3. O-O"}}) {
+        BoardState board = boardAt({"ed5", "ba1=Q", "e8=Q", "Nf6", "O-O", "1-0"}, c.taken);
+        EXPECT_EQ(lastMoveText(board), c.expected) << c.taken;
+    }
     // The result word taken: the last move stays the one before it.
     BoardState over = boardAt({"e4", "e5", "1-0"}, 2);
     over.gameOver = 2;

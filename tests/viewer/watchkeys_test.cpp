@@ -1,4 +1,4 @@
-#include "viewer/keys.h"
+#include "tests/viewer/keystep.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,16 @@
 namespace {
 
 // The key step with every command of the keys for watching wired to a log of what ran, and
-// whether the playback lock was held meanwhile; `now` is the clock reading of the next pass.
-struct WatchStep {
-    ViewState view;
-    std::uint8_t keyDown[KEY_COUNT] = {};
-    std::uint8_t keyPressed[KEY_COUNT] = {};
-    std::mutex lock;
+// whether the playback lock was held meanwhile.
+struct WatchStep : KeyStep {
     std::vector<std::string> ran;
     bool allLocked = true;
-    WatchCommands commands;
-    std::int32_t now = 1000;
 
     WatchStep() {
-        view.keysReadyAt = now;
-        commands.togglePause = [this] { note("pause"); };
-        commands.scalePace = [this](double factor) { note("pace " + std::to_string(factor)); };
-        commands.previousGame = [this] { note("previous"); };
-        commands.replayGame = [this] { note("again"); };
+        watch.togglePause = [this] { note("pause"); };
+        watch.scalePace = [this](double factor) { note("pace " + std::to_string(factor)); };
+        watch.previousGame = [this] { note("previous"); };
+        watch.replayGame = [this] { note("again"); };
     }
     void note(const std::string& what) {
         std::thread probe([this] {
@@ -36,19 +29,6 @@ struct WatchStep {
         });
         probe.join();
         ran.push_back(what);
-    }
-    void pass() {
-        runKeyActions(
-            view, KeyInput{keyDown, keyPressed}, now, lock, [this] { ran.push_back("next"); },
-            commands);
-    }
-    void passAfter(std::int32_t ms) {
-        now += ms;
-        pass();
-    }
-    void hold(int key) {
-        keyDown[key] = 1;
-        keyPressed[key] = 1;
     }
 };
 
@@ -110,7 +90,8 @@ TEST(WatchKeys, TheTableRowsComeFirstOneActionPerPass) {
     step.hold(KEY_ENTER);
     step.hold(KEY_P);
     step.pass();
-    EXPECT_EQ(step.ran, std::vector<std::string>{"next"});
+    EXPECT_EQ(step.restarts, 1);
+    EXPECT_TRUE(step.ran.empty());
 
     // A table row that does not wait still wins.
     WatchStep up;

@@ -1,5 +1,8 @@
 #include "common/inputfile.h"
 
+#include "common/openfile.h"
+#include "common/stoprequest.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -26,9 +29,12 @@ bool fill(InputFile& in) {
     in.start += in.end;
     in.pos = 0;
     in.end = 0;
-    if (in.handle == nullptr || !in.data) return false;
-    const std::size_t want = in.nextRead > 0 ? std::min(in.nextRead, in.capacity) : in.capacity;
+    if (in.handle == nullptr || !in.data || stopRequested()) return false;
+    std::size_t want = in.nextRead > 0 ? std::min(in.nextRead, in.capacity) : in.capacity;
     in.nextRead = 0;
+    // The read starts at in.start; nothing past the length seen at the open is read.
+    if (in.start >= in.sizeAtOpen) return false;
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(want, in.sizeAtOpen - in.start));
     in.end = std::fread(in.data.get(), 1, want, in.handle);
     return in.end > 0;
 }
@@ -42,15 +48,22 @@ bool openInput(InputFile& in, const char* path) {
     in.end = 0;
     in.start = 0;
     in.nextRead = 0;
-    std::FILE* handle = std::fopen(path, "rb");
-    if (handle == nullptr) return false;
+    in.sizeAtOpen = 0;
+    OpenedFile opened;
+    if (openRegularFile(path, opened) != OpenResult::OPENED) return false;
+    std::FILE* handle = fdopen(opened.fd, "rb");
+    if (handle == nullptr) {
+        closeOpenedFile(opened);
+        return false;
+    }
     // Our own buffer does the buffering; a second copy through stdio would only cost time.
     std::setvbuf(handle, nullptr, _IONBF, 0);
+    in.handle = handle; // before the buffer, so that closeInput closes it should that fail
+    in.sizeAtOpen = opened.size;
     if (!in.data) {
         in.data = std::make_unique_for_overwrite<unsigned char[]>(BUFFER_BYTES);
         in.capacity = BUFFER_BYTES;
     }
-    in.handle = handle;
     // Editors that save UTF-8 may put a byte-order mark first; it would hide the first tag. This
     // read is the one the first reader would make, so the buffer ends stay where they were.
     static constexpr unsigned char BYTE_ORDER_MARK[] = {0xEF, 0xBB, 0xBF};
@@ -68,6 +81,7 @@ void closeInput(InputFile& in) {
     in.pos = 0;
     in.end = 0;
     in.start = 0;
+    in.sizeAtOpen = 0;
 }
 
 bool fillInput(InputFile& in) {

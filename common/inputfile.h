@@ -1,6 +1,8 @@
 #pragma once
 // Buffered binary reading of the game file: lines, words and white-space skips straight from a
-// large buffer, never a character at a time through stdio.
+// large buffer, never a character at a time through stdio. Files are opened through
+// openRegularFile (common/openfile.h): a FIFO or a device is refused at once, and bytes added
+// after the open are never read, so a file that grows while read still comes to an end.
 
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@ struct InputFile {
     std::size_t end = 0;                   // bytes valid in `data`
     std::uint64_t start = 0;               // file offset of data[0]; 0 after openInput
     std::size_t nextRead = 0; // bytes the next refill asks for; 0 (the default): the whole buffer
+    std::uint64_t sizeAtOpen = 0; // bytes in the file at the open: no read goes past them
 };
 
 // What identifies one version of a file: a file rewritten, replaced, grown or cut changes it.
@@ -25,7 +28,8 @@ struct FileStamp {
 };
 
 // Opens for binary reading from the start, past a UTF-8 byte-order mark that begins the file,
-// closing any file open before (its buffer is kept); false when the file cannot be opened.
+// closing any file open before (its buffer is kept); false when the file cannot be opened or is
+// not a regular file. Once a stop is requested (common/stoprequest.h) the file reads as ended.
 bool openInput(InputFile& in, const char* path);
 void closeInput(InputFile& in); // closes the file and frees the buffer
 bool isOpen(const InputFile& in);

@@ -1,27 +1,25 @@
 #include "render/filebytes.h"
 
-#include <sys/stat.h>
+#include "common/openfile.h"
 
-#include <cstdio>
+#include <cstdint>
 #include <new>
 
 bool readWholeFile(const char* path, FileBytes& bytes) {
-    if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return false;
+    OpenedFile file;
+    if (openRegularFile(path, file) != OpenResult::OPENED) return false;
     bool read = false;
-    struct stat info {};
-    // A folder opens like a file here but has no length to read.
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
-        const std::size_t size = static_cast<std::size_t>(info.st_size);
+    if (file.size <= SIZE_MAX - 1) {
+        const std::size_t size = static_cast<std::size_t>(file.size);
         std::unique_ptr<unsigned char[]> data(
             new (std::nothrow) unsigned char[size > 0 ? size : 1]);
-        if (data != nullptr && std::fread(data.get(), 1, size, file) == size) {
+        // A file cut short while read is as unreadable as a file that fails to read.
+        if (data != nullptr && readFully(file.fd, data.get(), size) == size) {
             bytes.data = std::move(data);
             bytes.size = size;
             read = true;
         }
     }
-    std::fclose(file);
+    closeOpenedFile(file);
     return read;
 }

@@ -9,6 +9,7 @@ struct FileBytes {
     std::size_t size = 0;                  // bytes in `data`
 };
 
-// Reads the regular file at `path` whole; false when it cannot be opened, is not a regular
-// file, or cannot be read or held in memory.
+// Reads the regular file at `path` whole, as long as it was when opened (never blocking on a
+// FIFO or reading a device); false when it cannot be opened, is not a regular file, or cannot be
+// read or held in memory, and once a stop is requested.
 bool readWholeFile(const char* path, FileBytes& bytes);

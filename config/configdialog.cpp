@@ -9,8 +9,12 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -111,6 +115,9 @@ QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
 
 ConfigDialog::ConfigDialog(const QString& path, QWidget* parent)
     : QDialog(parent), settingsPath(QFile::encodeName(path)) {
+    tellSaveFailure = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("QuelmConfig"), text);
+    };
     setWindowTitle(QStringLiteral("QuelmConfig"));
     // Caption, system menu and close box; no minimise or maximise on a modal frame.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -230,6 +237,12 @@ void ConfigDialog::applyPreset(const DisplaySettings& preset) {
 
 void ConfigDialog::accept() {
     takeValues();
-    writeSettingsFile(settingsPath.constData(), values); // a failed write is not reported
+    if (!writeSettingsFile(settingsPath.constData(), values, writeCalls)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        tellSaveFailure(QStringLiteral("The settings could not be saved to %1: %2.\n"
+                                       "The file keeps the settings it had.")
+                            .arg(QFile::decodeName(settingsPath), reason));
+        return;
+    }
     QDialog::accept();
 }

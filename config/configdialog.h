@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,9 +34,15 @@ class ConfigDialog : public QDialog {
     explicit ConfigDialog(const QString& settingsPath = QString::fromLatin1(SETTINGS_FILE_NAME),
                           QWidget* parent = nullptr);
 
-    // Takes the values from the controls, writes the file (silently skipped when it cannot be
-    // written) and closes. Cancel, Escape and the close box go through reject(): nothing written.
+    // Takes the values from the controls, writes the file and closes. When the file cannot be
+    // written the old one stays as it was, the user is told, and the dialog stays open to try
+    // again or cancel. Cancel, Escape and the close box go through reject(): nothing written.
     void accept() override;
+
+    // Tells the user that the save failed; a warning box over the dialog unless replaced.
+    std::function<void(const QString& text)> tellSaveFailure;
+    // The writer's calls to the disk; tests put failing ones in place.
+    SettingsWriteCalls writeCalls;
 
   private:
     void buildTemplate(const DialogBaseUnits& units);

@@ -1,11 +1,14 @@
 #include "config/configapp.h"
 #include "config/configdialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +18,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -299,14 +304,70 @@ class ConfigDialogTest : public QObject {
         QCOMPARE(readFile().toHex(' '), settingsBytes(0, 2, 1, 3).toHex(' '));
     }
 
-    void unwritableFileStillCloses() {
-        const QString missing = folder.filePath(QStringLiteral("no-such-folder/Quelm.cfg"));
-        ConfigDialog dialog(missing);
+    // A save that fails keeps the old file whole, says so, and leaves the dialog open to try
+    // again or cancel: a full disk (the write or the flush), a folder that is not there.
+    void failedSaveKeepsTheFileAndTheDialog_data() {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("disk full on write") << 0;
+        QTest::newRow("disk full on flush") << 1;
+        QTest::newRow("no folder") << 2;
+    }
+    void failedSaveKeepsTheFileAndTheDialog() {
+        QFETCH(int, failure);
+        const QByteArray old = settingsBytes(1, 4, 0, 2);
+        writeFile(old);
+        const QString target =
+            failure == 2 ? folder.filePath(QStringLiteral("no-such-folder/Quelm.cfg")) : path();
+        ConfigDialog dialog(target);
+        QStringList told;
+        dialog.tellSaveFailure = [&told](const QString& text) { told.append(text); };
+        if (failure == 0) {
+            dialog.writeCalls.write = [](int, const void*, std::size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            };
+        } else if (failure == 1) {
+            dialog.writeCalls.fsync = [](int) {
+                errno = ENOSPC;
+                return -1;
+            };
+        }
         showDialog(dialog);
+        QTest::mouseClick(control<QPushButton>(dialog, "Compatability"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(dialog, "OK"), Qt::LeftButton);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(!dialog.isVisible());
-        QVERIFY(!QFile::exists(missing));
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("could not be saved")), qPrintable(told[0]));
+        if (failure != 2)
+            QVERIFY2(told[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                     qPrintable(told[0]));
+        QCOMPARE(readFile().toHex(' '), old.toHex(' '));
+        // Nothing but the settings file is left in the folder.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Quelm.cfg")});
+        // Once the disk has room again, OK saves and closes.
+        dialog.writeCalls = SettingsWriteCalls{};
+        if (failure != 2) {
+            QTest::mouseClick(control<QPushButton>(dialog, "OK"), Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(readFile().toHex(' '), settingsBytes(1, 0, 0, 7).toHex(' '));
+        }
+    }
+
+    // The real message box: shown over the dialog, which is still there when it is answered.
+    void failedSaveShowsAMessageBox() {
+        ConfigDialog dialog(folder.filePath(QStringLiteral("no-such-folder/Quelm.cfg")));
+        showDialog(dialog);
+        QString boxText;
+        QTimer::singleShot(0, [&boxText] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text();
+                box->accept();
+            }
+        });
+        QTest::mouseClick(control<QPushButton>(dialog, "OK"), Qt::LeftButton);
+        QVERIFY2(boxText.contains(QStringLiteral("could not be saved")), qPrintable(boxText));
+        QVERIFY(dialog.isVisible());
     }
 
     void tabMovesAmongTheSixTabStops() {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -214,7 +215,12 @@ bool Ms3dModel::loadFromMemory(const unsigned char* data, std::size_t size) {
     Reader in{data, size};
     Ms3dModel parsed;
     // A half-filled `parsed` is freed by its destructor; this model changes only on success.
-    if (!parse(in, parsed)) return false;
+    // Counts up to 65,535 per block may ask for more memory than is left: a failed load too.
+    try {
+        if (!parse(in, parsed)) return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     swapContent(*this, parsed);
     return true;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+struct TextureSet;
+
 struct Vertex {
     std::int8_t boneId = 0; // from the file; kept, never used
     float location[3] = {}; // x, y, z in model units
@@ -48,7 +50,11 @@ class Model {
     void draw();
     void drawShadowOpaque();
     void drawShadowBlended();
-    // Textures are the files root + "data/" + textureFile; root "" is the working folder.
+    // Gives every material that a mesh uses the texture of its file, shared through `textures`
+    // with every other material, here or in other models, that names the same file; a material
+    // no mesh uses keeps 0. The form with a root shares within this model only; textures are
+    // the files root + "data/" + textureFile, root "" being the working folder.
+    void reloadTextures(TextureSet& textures);
     void reloadTextures(const std::string& root = "");
     // Records each mesh's triangles, as the arrays hold them now, in a display list that the
     // three drawings call instead of sending every corner again; the material and texture calls

@@ -5,6 +5,7 @@
 #include "pgn/library.h"
 #include "playback/clock.h"
 #include "playback/restart.h"
+#include "render/texture.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -171,7 +172,9 @@ bool setUpScene(Playback& playback, SceneModels& models, const IndexProgress& pr
         BOARD_MODEL, TABLE_MODEL,  CLOCK_MODEL, PLUNGER_MODEL, SECOND_HAND_MODEL, MINUTE_HAND_MODEL,
         WHITE_PAWN,  WHITE_KNIGHT, WHITE_ROOK,  WHITE_BISHOP,  WHITE_KING,        WHITE_QUEEN,
     };
-    for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures(models.dataRoot);
+    TextureSet textures; // one texture per file name for the whole scene
+    textures.root = models.dataRoot;
+    for (SceneModelIndex index : textureOrder) models.model[index].reloadTextures(textures);
     // The meshes never change after loading, so the driver may keep them from the first frame on.
     for (Ms3dModel& model : models.model) model.compileMeshes();
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -170,8 +172,10 @@ int nearestPowerOfTwo(int side, int most) {
 
 } // namespace
 
-bool decodeBmp(const unsigned char* data, std::size_t size, Bitmap& bitmap) {
-    if (data == nullptr || size < 4) return false;
+namespace {
+
+bool decodeChecked(const unsigned char* data, std::size_t size, Bitmap& bitmap,
+                   std::size_t maxPixelBytes) {
     std::vector<unsigned char> withHeader;
     const unsigned char* file = data;
     std::size_t fileSize = size;
@@ -197,22 +201,41 @@ bool decodeBmp(const unsigned char* data, std::size_t size, Bitmap& bitmap) {
         putLe32(&withHeader[10], static_cast<std::uint32_t>(pixelOffset));
     }
     if (!pixelsInside(layout, pixelOffset, fileSize)) return false;
+    // A few hundred bytes of run-length codes may declare the largest picture; what it would
+    // cost is known here, before anything is decoded.
+    if (static_cast<std::uint64_t>(layout.width) * static_cast<std::uint64_t>(layout.height) * 3 >
+        maxPixelBytes) {
+        return false;
+    }
 
     // Bytes past the largest picture that fits the checks are never read.
     const int streamSize = static_cast<int>(std::min<std::size_t>(fileSize, INT32_MAX));
     SDL_RWops* stream = SDL_RWFromConstMem(file, streamSize);
     if (stream == nullptr) return false;
-    SDL_Surface* surface = SDL_LoadBMP_RW(stream, 1);
+    // Freed also when the copy runs out of memory.
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(SDL_LoadBMP_RW(stream, 1),
+                                                                       SDL_FreeSurface);
     if (surface == nullptr) return false;
-    const bool ok = surface->w == layout.width && surface->h == layout.height &&
-                    surfaceToBitmap(surface, bitmap);
-    SDL_FreeSurface(surface);
-    return ok;
+    return surface->w == layout.width && surface->h == layout.height &&
+           surfaceToBitmap(surface.get(), bitmap);
 }
 
-bool loadBitmap(const char* path, Bitmap& bitmap) {
+} // namespace
+
+bool decodeBmp(const unsigned char* data, std::size_t size, Bitmap& bitmap,
+               std::size_t maxPixelBytes) {
+    if (data == nullptr || size < 4) return false;
+    try {
+        return decodeChecked(data, size, bitmap, maxPixelBytes);
+    } catch (const std::bad_alloc&) {
+        return false; // too big for the memory left: as a file that cannot be decoded
+    }
+}
+
+bool loadBitmap(const char* path, Bitmap& bitmap, std::size_t maxPixelBytes) {
     FileBytes bytes;
-    return readWholeFile(path, bytes) && decodeBmp(bytes.data.get(), bytes.size, bitmap);
+    return readWholeFile(path, bytes) &&
+           decodeBmp(bytes.data.get(), bytes.size, bitmap, maxPixelBytes);
 }
 
 std::uint32_t makeTexture(const Bitmap& bitmap) {
@@ -221,21 +244,28 @@ std::uint32_t makeTexture(const Bitmap& bitmap) {
         return 0;
     }
     // OpenGL 1.1 takes power-of-two sides only, and the rows here are not padded to 4 bytes.
-    GLint unpackAlignment = 4;
-    GLint packAlignment = 4;
     GLint maxSide = 64;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-
     const int width = nearestPowerOfTwo(bitmap.width, maxSide);
     const int height = nearestPowerOfTwo(bitmap.height, maxSide);
-    const unsigned char* pixels = bitmap.pixels.data();
     std::vector<unsigned char> scaled;
     if (width != bitmap.width || height != bitmap.height) {
-        scaled.resize(static_cast<std::size_t>(width) * height * 3);
+        // Before any GL state changes, so that running out of memory leaves none changed.
+        try {
+            scaled.resize(static_cast<std::size_t>(width) * height * 3);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
+    }
+
+    GLint unpackAlignment = 4;
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const unsigned char* pixels = bitmap.pixels.data();
+    if (!scaled.empty()) {
         gluScaleImage(GL_RGB, bitmap.width, bitmap.height, GL_UNSIGNED_BYTE, pixels, width, height,
                       GL_UNSIGNED_BYTE, scaled.data());
         pixels = scaled.data();
@@ -261,11 +291,38 @@ std::uint32_t loadTexture(const char* name, const std::string& root) {
     return makeTexture(bitmap);
 }
 
+std::uint32_t sharedTexture(TextureSet& textures, const char* name) {
+    if (name == nullptr || name[0] == '\0') return 0;
+    const auto known = textures.byName.find(name);
+    if (known != textures.byName.end()) return known->second;
+    const std::string path = textures.root + "data/" + name;
+    const std::size_t left =
+        textures.budgetBytes - std::min(textures.decodedBytes, textures.budgetBytes);
+    Bitmap bitmap;
+    std::uint32_t id = 0;
+    if (loadBitmap(path.c_str(), bitmap, left) && !bitmap.pixels.empty()) {
+        textures.decodedBytes += bitmap.pixels.size();
+        id = makeTexture(bitmap);
+    }
+    textures.byName.emplace(name, id);
+    return id;
+}
+
 void Model::reloadTextures(const std::string& root) {
+    TextureSet textures;
+    textures.root = root;
+    reloadTextures(textures);
+}
+
+void Model::reloadTextures(TextureSet& textures) {
+    std::vector<bool> used(static_cast<std::size_t>(materialCount > 0 ? materialCount : 0), false);
+    for (std::int32_t i = 0; i < meshCount; ++i) {
+        const std::int32_t m = meshes[i].materialIndex;
+        if (m >= 0 && m < materialCount) used[static_cast<std::size_t>(m)] = true;
+    }
+    // A material that no mesh draws needs no texture: nothing is read or uploaded for it.
     for (std::int32_t i = 0; i < materialCount; ++i) {
         Material& m = materials[i];
-        m.texture = (m.textureFile == nullptr || m.textureFile[0] == '\0')
-                        ? 0
-                        : loadTexture(m.textureFile, root);
+        m.texture = used[static_cast<std::size_t>(i)] ? sharedTexture(textures, m.textureFile) : 0;
     }
 }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace {
@@ -167,9 +168,7 @@ bool writePng(const char* path, int width, int height, const std::vector<unsigne
     return std::fclose(file) == 0 && ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int runSnapshot(int argc, char** argv) {
     Options o;
     if (!parseArguments(argc, argv, o)) {
         std::fputs(USAGE, stderr);
@@ -254,4 +253,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A model, a texture or a game file may ask for more memory than there is: a message and an
+    // exit code, never an abort.
+    try {
+        return runSnapshot(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("snapshot: not enough memory to load the scene\n", stderr);
+        return 1;
+    }
 }

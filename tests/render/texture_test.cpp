@@ -147,26 +147,34 @@ BmpDesc greenPicture() {
     return desc;
 }
 
-TEST_F(TextureFolderTest, EveryMaterialGetsATextureOfItsOwn) {
+// Materials in use: one group per material.
+Ms3dDesc materialsNaming(const std::vector<std::string>& names) {
+    Ms3dDesc desc;
+    for (const std::string& name : names) {
+        Ms3dMaterialDesc m;
+        m.texture = name;
+        desc.materials.push_back(m);
+        Ms3dGroupDesc group;
+        group.material = static_cast<std::int8_t>(desc.groups.size());
+        desc.groups.push_back(group);
+    }
+    return desc;
+}
+
+TEST_F(TextureFolderTest, MaterialsNamingOneFileShareItsTexture) {
     writeData("green.bmp", buildBmp(greenPicture()));
     BmpDesc broken = greenPicture();
     broken.compression = 7;
     writeData("broken.bmp", buildBmp(broken));
-    Ms3dDesc desc;
-    for (const char* name : {"green.bmp", "green.bmp", "", "missing.bmp", "broken.bmp"}) {
-        Ms3dMaterialDesc m;
-        m.texture = name;
-        desc.materials.push_back(m);
-    }
     Ms3dModel model;
-    const auto bytes = buildMs3d(desc);
+    const auto bytes =
+        buildMs3d(materialsNaming({"green.bmp", "green.bmp", "", "missing.bmp", "broken.bmp"}));
     ASSERT_TRUE(model.loadFromMemory(bytes.data(), bytes.size()));
     model.materials[2].texture = 99; // overwritten, not kept
     model.reloadTextures();
     const Material* m = model.materials;
     EXPECT_NE(m[0].texture, 0u);
-    EXPECT_NE(m[1].texture, 0u);
-    EXPECT_NE(m[0].texture, m[1].texture);
+    EXPECT_EQ(m[0].texture, m[1].texture);
     EXPECT_EQ(m[2].texture, 0u);
     EXPECT_EQ(m[3].texture, 0u);
     EXPECT_EQ(m[4].texture, 0u);
@@ -176,6 +184,42 @@ TEST_F(TextureFolderTest, EveryMaterialGetsATextureOfItsOwn) {
     EXPECT_EQ(w, 4);
     EXPECT_EQ(texels[1], 255);
     EXPECT_EQ(texels[0], 0);
+}
+
+TEST_F(TextureFolderTest, OneTexturePerFileAcrossModelsAndNoneForUnusedMaterials) {
+    writeData("green.bmp", buildBmp(greenPicture()));
+    writeData("other.bmp", buildBmp(greenPicture()));
+    Ms3dModel first, second;
+    Ms3dDesc desc = materialsNaming({"green.bmp", "other.bmp"});
+    Ms3dMaterialDesc unused;
+    unused.texture = "other.bmp";
+    desc.materials.push_back(unused); // no group names it
+    const auto bytes = buildMs3d(desc);
+    ASSERT_TRUE(first.loadFromMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(second.loadFromMemory(bytes.data(), bytes.size()));
+    TextureSet textures;
+    first.reloadTextures(textures);
+    second.reloadTextures(textures);
+    EXPECT_NE(first.materials[0].texture, 0u);
+    EXPECT_NE(first.materials[0].texture, first.materials[1].texture);
+    EXPECT_EQ(second.materials[0].texture, first.materials[0].texture);
+    EXPECT_EQ(second.materials[1].texture, first.materials[1].texture);
+    EXPECT_EQ(first.materials[2].texture, 0u);
+    EXPECT_EQ(textures.byName.size(), 2u);
+    EXPECT_EQ(textures.decodedBytes, 2u * 4 * 4 * 3); // each file decoded once
+}
+
+TEST_F(TextureFolderTest, TexturesPastTheBudgetAreRefused) {
+    writeData("a.bmp", buildBmp(greenPicture())); // 48 bytes of pixels each
+    writeData("b.bmp", buildBmp(greenPicture()));
+    writeData("c.bmp", buildBmp(greenPicture()));
+    TextureSet textures;
+    textures.budgetBytes = 100; // room for two
+    EXPECT_NE(sharedTexture(textures, "a.bmp"), 0u);
+    EXPECT_NE(sharedTexture(textures, "b.bmp"), 0u);
+    EXPECT_EQ(sharedTexture(textures, "c.bmp"), 0u);
+    EXPECT_EQ(textures.decodedBytes, 96u);
+    EXPECT_NE(sharedTexture(textures, "a.bmp"), 0u); // made before: still shared
 }
 
 TEST_F(TextureFolderTest, LoadTextureLooksUnderData) {

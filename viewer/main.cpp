@@ -3,6 +3,7 @@
 // then writes its frame rate to "fps.txt".
 
 #include "common/commandline.h"
+#include "common/stoprequest.h"
 #include "pgn/library.h"
 #include "playback/nextgame.h"
 #include "playback/playback.h"
@@ -46,6 +47,7 @@ bool quitDuringPass() {
 } // namespace
 
 int main(int argc, char** argv) {
+    watchStopSignals();
     ViewerOptions options;
     std::string error;
     if (!parseViewerOptions(argc, argv, options, error)) return reportUsageError("viewer", error);
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < SCENE_MODEL_COUNT; ++i) {
         if (!models->model[i].load((models->dataRoot + sceneModelFiles[i]).c_str())) {
+            if (stopRequested()) return 0;
             showMessage("Couldn't load the model data\\model.ms3d", "Error", MessageIcon::ERROR);
             return 0;
         }
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
                  [&] { return setUpScene(*playback, *models, progress); });
     if (!display.window) {
         SDL_Quit();
-        return 1;
+        return stopRequested() ? 0 : 1;
     }
     if (playback->library.stopped) {
         closeDisplay(display);
@@ -126,7 +129,13 @@ int main(int argc, char** argv) {
     const WatchCommands watchCommands =
         watchCommandsFor(*playback, [&] { nextGame.counting = false; });
     FrameHooks hooks;
-    hooks.takeMessage = [](SDL_Event& event) { return SDL_PollEvent(&event) != 0; };
+    hooks.takeMessage = [](SDL_Event& event) {
+        if (stopRequested()) { // SIGTERM or SIGINT: as the system's own quit message
+            event.type = SDL_QUIT;
+            return true;
+        }
+        return SDL_PollEvent(&event) != 0;
+    };
     hooks.drawFrame = [&] {
         const bool drawn = drawScene(*playback, *models); // takes the lock to copy
         drawWatchOverlay(watch, *playback, display.viewWidth, display.viewHeight);

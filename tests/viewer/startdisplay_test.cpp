@@ -1,6 +1,10 @@
 #include "viewer/startdisplay.h"
 
+#include "common/stoprequest.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -153,17 +157,66 @@ TEST_F(StartSettings, ConfigThatCannotStartIsToldAndTheDefaultsFollow) {
     EXPECT_EQ(mode.refreshHz, 75);
 }
 
-TEST_F(StartSettings, FailedWaitIsToldAndOpensNothing) {
-    writeConfig("exit 0");
-    // Children nobody waits for: the wait finds none and fails.
+TEST_F(StartSettings, IgnoredSigchldIsSetBackBeforeConfigStarts) {
+    // A launcher that ignores SIGCHLD hands that on: children would be reaped unseen, the wait
+    // would fail, and config's own children too. The viewer and config get the default back.
+    const std::string seen = (dir / "sigign").string();
+    writeConfig("grep '^SigIgn' /proc/self/status > '" + seen + "'\n" +
+                "printf '\\001\\001\\000\\000\\000\\001\\000\\000\\000\\000\\000\\000\\000' > '" +
+                settings + "'");
     auto previous = std::signal(SIGCHLD, SIG_IGN);
     DisplayMode mode;
-    bool ok = read(mode);
+    const bool ok = read(mode);
+    struct sigaction now {};
+    sigaction(SIGCHLD, nullptr, &now);
     std::signal(SIGCHLD, previous);
-    EXPECT_FALSE(ok);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].text, "Error waiting for program to start");
-    EXPECT_EQ(told[0].caption, "WAIT FOR CONFIG ERROR");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(mode.width, 800); // what config wrote
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    std::ifstream in(seen);
+    std::string line;
+    std::getline(in, line);
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_EQ(ignored & (1ULL << (SIGCHLD - 1)), 0u) << line;
+}
+
+TEST_F(StartSettings, StopSignalWhileConfigIsOpenEndsTheWait) {
+    // config asks the viewer to stop, then stays open far longer than the test may take.
+    const std::string done = (dir / "config-done").string();
+    const std::string pid = (dir / "config-pid").string();
+    writeConfig("echo $$ > '" + pid + "'\nkill -TERM $PPID\nsleep 60\ntouch '" + done + "'");
+    struct sigaction term {
+    }, interrupt{};
+    sigaction(SIGTERM, nullptr, &term);
+    sigaction(SIGINT, nullptr, &interrupt);
+    watchStopSignals();
+    DisplayMode mode;
+    const bool ok = read(mode);
+    const bool stopped = stopRequested();
+    sigaction(SIGTERM, &term, nullptr);
+    sigaction(SIGINT, &interrupt, nullptr);
+    clearStopRequest();
+    std::ifstream in(pid);
+    long child = 0;
+    in >> child;
+    if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(ok);          // no display may be opened
+    EXPECT_TRUE(told.empty()); // a stop is no error
+    EXPECT_FALSE(fs::exists(done));
+}
+
+TEST_F(StartSettings, SettingsFifoIsNotWaitedFor) {
+    ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0);
+    writeConfig("touch started"); // something is there: config is not started
+    DisplayMode mode{1, 1, 1, 1};
+    ASSERT_TRUE(read(mode));
+    EXPECT_EQ(mode.width, 1024);
+    EXPECT_EQ(mode.colourBits, 32);
+    EXPECT_EQ(mode.refreshHz, 75);
+    EXPECT_FALSE(fs::exists(dir / "started"));
 }
 
 TEST_F(StartSettings, RunAndWaitPassesTheEnvironmentAndIgnoresTheExitCode) {

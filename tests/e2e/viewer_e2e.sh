@@ -563,6 +563,66 @@ case_watch_keys() {
     check "exit code 0 (got $RC)" ended_ok || return 1
 }
 
+
+# Something else than a regular file as the game file: refused at once, as a missing one is.
+special_game_file() { # how: fifo | devzero
+    local dir
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    rm "$dir/Korvana.pgn"
+    case $1 in
+    fifo) mkfifo "$dir/Korvana.pgn" ;;
+    devzero) ln -s /dev/zero "$dir/Korvana.pgn" ;;
+    esac
+    start_viewer "$dir"
+    check "the viewer ends" wait_exit 20 || return 1
+    check "a non-zero exit code (got $RC)" ended_failed || return 1
+    check "the game-file message is shown" told "Error: Couldn't open the game file Korvana.pgn" ||
+        return 1
+}
+case_fifo_game_file() { special_game_file fifo; }
+case_game_file_linked_to_dev_zero() { special_game_file devzero; }
+
+# A FIFO as the settings file, a model or a texture: never waited for.
+case_fifo_settings_model_texture() {
+    local dir
+    dir=$(new_folder)
+    mkfifo "$dir/Quelm.cfg" # there but unreadable: the defaults, config not started
+    rm "$dir/data/Tournament_Table.bmp" 2>/dev/null
+    mkfifo "$dir/data/Tournament_Table.bmp" # no texture: the table in its colours
+    start_viewer "$dir"
+    check "the window opens in the default mode" wait_window 20 || return 1
+    check "config was not started" [ ! -e "$dir/config-ran" ] || return 1
+    check "Escape ends the viewer" quit_with_escape 15 || return 1
+    check "exit code 0 (got $RC)" ended_ok || return 1
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    rm "$dir/data/Tournament_Clock.ms3d"
+    mkfifo "$dir/data/Tournament_Clock.ms3d"
+    start_viewer "$dir"
+    check "the viewer ends" wait_exit 15 || return 1
+    check "the model message is shown" told 'Error: Couldn'"'"'t load the model data\model.ms3d' ||
+        return 1
+}
+
+# A stop signal while the start-up scan reads a game file of a terabyte (a sparse file: no disk
+# used, minutes to read): the viewer ends at once, through its teardown, with exit code 0.
+stop_during_scan() { # signal
+    local dir
+    dir=$(new_folder)
+    settings 1 2 1 7 >"$dir/Quelm.cfg"
+    rm "$dir/Korvana.pgn"
+    truncate -s 1T "$dir/Korvana.pgn" || { echo "note: no sparse files here"; return 0; }
+    start_viewer "$dir"
+    check "the window opens" wait_window 20 || return 1
+    sleep 0.5 # well inside the scan
+    kill -"$1" "$VIEWER_PID"
+    check "SIG$1 ends the viewer during the scan" wait_exit 10 || return 1
+    check "exit code 0 (got $RC)" ended_ok || return 1
+}
+case_sigterm_during_the_scan() { stop_during_scan TERM; }
+case_sigint_during_the_scan() { stop_during_scan INT; }
+
 run_case() { # E2E_ONLY, when set, names the one case to run
     local result
     [ -n "${E2E_ONLY:-}" ] && [ "$1" != "$E2E_ONLY" ] && return 0
@@ -580,6 +640,11 @@ run_case case_missing_game_file
 run_case case_config_then_refused_mode
 run_case case_config_then_run
 if [ -n "$CONFIG" ]; then run_case case_real_config; else echo "note: no config program built"; fi
+run_case case_fifo_game_file
+run_case case_game_file_linked_to_dev_zero
+run_case case_fifo_settings_model_texture
+run_case case_sigterm_during_the_scan
+run_case case_sigint_during_the_scan
 
 [ $FAILURES -eq 0 ] && echo "all viewer end-to-end cases passed"
 [ $FAILURES -eq 0 ]

@@ -80,6 +80,7 @@ void watchStopSignals() {
 }
 
 LaunchResult runAndWait(const char* path, const char* name) {
+    if (stopRequested()) return LaunchResult::STOPPED; // no dialog for a program that is ending
     char* argv[] = {const_cast<char*>(name), nullptr};
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;

@@ -66,8 +66,15 @@ for dir in "$TEXTURES" "$MATERIALS"; do
         fail "$(basename "$dir"): peak $PEAK_KB KB, over the normal $NORMAL_KB KB and the budget"
 done
 
-run "$NORMAL" $LIMIT
-if [ "$RC" -ne 0 ]; then
+if grep -qE '^SANITIZE:[A-Z]*=.*address' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+    echo "note: AddressSanitizer maps terabytes of shadow memory; limit cases skipped"
+    RC=skip
+else
+    run "$NORMAL" $LIMIT
+fi
+if [ "$RC" = skip ]; then
+    :
+elif [ "$RC" -ne 0 ]; then
     echo "note: the normal scene needs more than $LIMIT bytes of address space here; limit cases skipped"
 else
     for dir in "$TEXTURES" "$MATERIALS"; do

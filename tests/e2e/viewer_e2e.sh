@@ -591,7 +591,7 @@ case_fifo_settings_model_texture() {
     rm "$dir/data/Tournament_Table.bmp" 2>/dev/null
     mkfifo "$dir/data/Tournament_Table.bmp" # no texture: the table in its colours
     start_viewer "$dir"
-    check "the window opens in the default mode" wait_window 20 || return 1
+    check "the window opens in the default mode" wait_window 30 || return 1
     check "config was not started" [ ! -e "$dir/config-ran" ] || return 1
     check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1

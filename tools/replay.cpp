@@ -2,6 +2,7 @@
 // the number of half-moves, the final position and the captured pieces.
 
 #include "chess/fen.h"
+#include "common/inputfile.h"
 #include "playback/animation.h"
 #include "playback/playback.h"
 #include "playback/restart.h"
@@ -18,12 +19,11 @@ std::string capturedList(const int16* letters, int16 count) {
     return list.empty() ? "-" : list;
 }
 
+// Opened as the viewer opens it: a FIFO or a device is refused at once, never waited for.
 bool readable(const std::string& name) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return false;
-    unsigned char byte;
-    const bool ok = std::fread(&byte, 1, 1, f) == 1 || !std::ferror(f);
-    std::fclose(f);
+    InputFile in;
+    const bool ok = openInput(in, name.c_str());
+    closeInput(in);
     return ok;
 }
 

@@ -3,28 +3,19 @@
 #include "playback/clock.h"
 #include "playback/restart.h"
 
-#include <cmath>
-
 namespace {
 
-// One millisecond of game time: the planned restart if one falls on it, otherwise a timer step
-// whose animation reads the animation's own clock.
+// One millisecond of the clock: the planned restart if one falls on it, otherwise a timer step.
 void stepMillisecond(Playback& p, const RecordingPlan& plan, RecordingCursor& cursor) {
     cursor.nowMs += 1;
     p.clock.manualMs = cursor.nowMs;
-    MilliClock animationClock;
-    animationClock.manual = true;
-    animationClock.manualMs = static_cast<std::int32_t>(std::floor(cursor.nowMs * cursor.pace));
     std::lock_guard<std::mutex> hold(p.lock);
     if (cursor.restartsMade < plan.restartMs.size() &&
         plan.restartMs[cursor.restartsMade] == cursor.nowMs) {
         ++cursor.restartsMade;
         restartPlayback(p);
-        // The restart starts the pause on game time; the animation counts on its own.
-        p.animation.lastStep = animationClock.manualMs;
     } else {
-        // The recording keeps its own animation clock; the playback's pace stays at 1.
-        playbackTick(p.board, p.animation, p.view, animationClock, p.pace);
+        playbackTick(p.board, p.animation, p.view, p.clock, p.pace);
     }
 }
 
@@ -38,9 +29,10 @@ std::int64_t framesFor(std::int32_t endMs, int fps) {
     return (static_cast<std::int64_t>(endMs) * fps + 999) / 1000;
 }
 
-void startRecording(Playback& p, int firstGame) {
-    if (firstGame <= 1) return;
+void startRecording(Playback& p, int firstGame, double pace) {
     std::lock_guard<std::mutex> hold(p.lock);
+    setPaceFactor(p.pace, pace, millisNow(p.clock));
+    if (firstGame <= 1) return;
     // One load, wherever the game lies: the restart takes the game after the one loaded.
     p.record.gameNumber = firstGame - 1;
     restartPlayback(p);
@@ -59,10 +51,9 @@ bool openRecordingPlayback(Playback& p, const std::string& fileName) {
     return true;
 }
 
-bool planRecording(Playback& p, int games, double pace, std::int32_t limitMs, RecordingPlan& plan) {
+bool planRecording(Playback& p, int games, std::int32_t limitMs, RecordingPlan& plan) {
     plan = RecordingPlan{};
     RecordingCursor cursor;
-    cursor.pace = pace;
     for (int g = 0; g < games; ++g) {
         while (p.board.gameOver == 0) {
             if (cursor.nowMs >= limitMs) return false;

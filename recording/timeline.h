@@ -24,7 +24,6 @@ struct RecordingCursor {
     std::size_t restartsMade = 0; // entries of RecordingPlan::restartMs passed
     std::int64_t clockFrames = 0; // frames whose clock-face update has been made; 0 at the start
     int fps = 30;                 // frames per second of the clock-face updates; 30
-    double pace = 1;              // the animation's ms per ms of game time, 0.125..8; 1
 };
 
 // The simulated time of video frame `frame` (from 0): whole ms, rounded down.
@@ -33,21 +32,21 @@ std::int32_t frameTimeMs(std::int64_t frame, int fps);
 std::int64_t framesFor(std::int32_t endMs, int fps);
 
 // Takes the playback, set up with the first game of its file on the manual clock at 0 (by
-// setUpScene, or by openRecordingPlayback), on to game `firstGame` (1-based) at clock 0.
-void startRecording(Playback& playback, int firstGame);
+// setUpScene, or by openRecordingPlayback), on to game `firstGame` (1-based) at clock 0, played
+// at `pace` (playback/pace.h) as the viewer's pace keys set it.
+void startRecording(Playback& playback, int firstGame, double pace);
 // The set-up of startRecording without a GL context: opens `fileName` and restarts with its first
 // game at clock 0. False when the file cannot be read.
 bool openRecordingPlayback(Playback& playback, const std::string& fileName);
 
-// Plays `games` games at `pace` from the started playback (which it uses up) and plans the
-// recording. False when it would last longer than `limitMs`.
-bool planRecording(Playback& playback, int games, double pace, std::int32_t limitMs,
-                   RecordingPlan& plan);
+// Plays `games` games from the started playback (which it uses up) and plans the recording.
+// False when it would last longer than `limitMs`.
+bool planRecording(Playback& playback, int games, std::int32_t limitMs, RecordingPlan& plan);
 
 // Moves the playback on to `toMs` (never back) in 1 ms timer steps, as the viewer's timer does,
-// starting the next game at the planned times. The moves and their pauses run on the
-// animation's time, `pace` times the game time; the clock faces run on game time. The clock faces
-// are updated at every frame time reached, as the viewer's frames update them, whether or not the
+// starting the next game at the planned times. The moves, their pauses and the clock faces run on
+// the playback's game time, as in the viewer. The clock faces are updated at every frame time
+// reached, as the viewer's frames update them, whether or not the
 // frame is drawn, so every copy's faces agree. The caller must not hold the playback lock.
 void advanceRecording(Playback& playback, const RecordingPlan& plan, RecordingCursor& cursor,
                       std::int32_t toMs);

@@ -37,8 +37,9 @@ const char* const USAGE =
     "Writes game N (1) of FILE (Korvana.pgn), or games A to B one after another, as a video:\n"
     "H.264 in MP4, VP9 in WebM, or an animated GIF, at 1280x720 and 30 frames a second, from\n"
     "the viewer's start view unless given. --spin turns the view at a steady rate, --pace\n"
-    "plays the moves faster or slower (0.125..8; the clock faces keep game time), --jobs draws\n"
-    "that many frames at once (default: the cores). Runs in the folder that holds data/.\n";
+    "plays the game faster or slower as the viewer's pace keys do (0.125..8: the moves, their\n"
+    "pauses and the clock faces; the final position stays 3 s), --jobs draws that many frames\n"
+    "at once (default: the cores). Runs in the folder that holds data/.\n";
 
 constexpr std::int32_t LONGEST_MS = 10 * 3600 * 1000; // a longer recording is refused
 constexpr int GIF_SAMPLE_FRAMES = 12;                 // frames the GIF's palette is made from
@@ -51,8 +52,8 @@ struct Options {
     long fps = 30;
     ViewOptions view;
     double spin = 0; // degrees per second
-    double pace = 1;
-    long jobs = 0; // 0: the cores
+    double pace = 1; // game ms per ms of the clock, SLOWEST_PACE..FASTEST_PACE
+    long jobs = 0;   // 0: the cores
     std::string out;
 };
 
@@ -117,7 +118,7 @@ bool parseArguments(int argc, char** argv, Options& o, std::string& error) {
             ok = parseDouble(value, -1000, 1000, o.spin);
         } else if (arg == "--pace") {
             wanted = "a factor, 0.125..8";
-            ok = parseDouble(value, 0.125, 8, o.pace);
+            ok = parseDouble(value, SLOWEST_PACE, FASTEST_PACE, o.pace);
         } else if (arg == "--jobs") {
             wanted = "1..64";
             ok = parseLong(value, 1, 64, o.jobs);
@@ -195,7 +196,7 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
         error = "cannot read " + o.pgn;
         return false;
     }
-    startRecording(p, static_cast<int>(o.firstGame));
+    startRecording(p, static_cast<int>(o.firstGame), o.pace);
     std::lock_guard<std::mutex> hold(p.lock);
     ViewState& view = p.view;
     applyViewOptions(o.view, view);
@@ -204,7 +205,6 @@ bool beginWorker(FrameWorker& w, const Options& o, std::string& error) {
     view.spinSpeed = static_cast<float>(o.spin / 100.0);
     w.cursor = RecordingCursor{};
     w.cursor.fps = static_cast<int>(o.fps);
-    w.cursor.pace = o.pace;
     return true;
 }
 
@@ -281,9 +281,10 @@ int main(int argc, char** argv) {
         return fail(o.pgn + " has " + std::to_string(games) + (games == 1 ? " game" : " games") +
                     ", no game " + std::to_string(o.lastGame));
     }
-    startRecording(*planned, static_cast<int>(o.firstGame));
+    // At the workers' pace, so that the video lasts as long as they play.
+    startRecording(*planned, static_cast<int>(o.firstGame), o.pace);
     RecordingPlan plan;
-    if (!planRecording(*planned, static_cast<int>(o.lastGame - o.firstGame + 1), o.pace, LONGEST_MS,
+    if (!planRecording(*planned, static_cast<int>(o.lastGame - o.firstGame + 1), LONGEST_MS,
                        plan)) {
         return fail("the recording would last more than 10 hours");
     }

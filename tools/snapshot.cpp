@@ -30,13 +30,14 @@ namespace {
 const char* const USAGE =
     "usage: snapshot [--pgn FILE] [--game N] [--ply P] [--size WxH] [--shadow 0|1|2]\n"
     "                [--table 0|1] [--tilt DEG] [--distance D] [--height H] [--spin DEG]\n"
-    "                [--flight F | --time MS] [--caption 0|1] OUT.png\n"
+    "                [--flight F | --time MS] [--pace X] [--caption 0|1] OUT.png\n"
     "Draws one frame of the scene: game N (1; past the last game counted on from the first,\n"
     "as Enter does) of FILE (Korvana.pgn) after P half-moves (0; past the end: the final\n"
     "position), the next piece F (0..1) of the way along its path, from the viewer's start\n"
     "view unless given, at 1024x768. --time: instead, the frame MS ms after the game's start,\n"
-    "as `record` draws it. --caption 1: with the game's caption (key I). Runs in the folder\n"
-    "that holds data/.\n";
+    "as `record` draws it. --pace X: the game played X times as fast (0.125..8), as the\n"
+    "viewer's pace keys and `record --pace` play it. --caption 1: with the game's caption\n"
+    "(key I). Runs in the folder that holds data/.\n";
 
 constexpr int FRAME_MS = 16; // the clock faces are updated this often, as by the viewer's frames
 
@@ -49,6 +50,7 @@ struct Options {
     double spin = 0;
     double flight = -1; // below 0: not asked for
     long time = -1;     // ms since the game's start; below 0: not asked for
+    double pace = 1;    // game ms per ms of the clock, SLOWEST_PACE..FASTEST_PACE
     long caption = 0;
     std::string out;
 };
@@ -83,6 +85,8 @@ bool parseArguments(int argc, char** argv, Options& o) {
             ok = parseDouble(value, 0, 1, o.flight);
         } else if (arg == "--time") {
             ok = parseLong(value, 0, 36000000, o.time);
+        } else if (arg == "--pace") {
+            ok = parseDouble(value, SLOWEST_PACE, FASTEST_PACE, o.pace);
         } else if (arg == "--caption") {
             ok = parseLong(value, 0, 1, o.caption);
         } else if (!arg.empty() && arg[0] != '-' && o.out.empty() && i == argc - 1) {
@@ -206,6 +210,7 @@ int runSnapshot(int argc, char** argv) {
     }
     {
         std::lock_guard<std::mutex> hold(p.lock);
+        setPaceFactor(p.pace, o.pace, millisNow(p.clock));
         // Straight to the game that many Enter presses would reach, counting on from the first
         // past the last: one load, wherever the game lies in the file.
         const long long games = static_cast<long long>(p.library.gameCount) + 1;

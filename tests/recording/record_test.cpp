@@ -176,47 +176,80 @@ TEST_F(RecordCommand, EachContainerHasItsCodecSizeAndThePlayingTime) {
                                      "default=noprint_wrappers=1:nokey=1 two.mp4");
     EXPECT_NEAR(std::atof(probe.c_str()) * 1000,
                 SHORT_GAME_MS + 1200 + 833 /* a4 */ + FINAL_HOLD_MS, 1000.0 / 30);
+    // At a pace the game plays that many times as fast; the final position stays as long.
+    for (const char* pace : {"0.5", "4"}) {
+        ASSERT_EQ(run(std::string("--size 64x48 --pace ") + pace + " paced.mp4"), 0) << messages;
+        const std::string paced = output("ffprobe -v error -show_entries format=duration -of "
+                                         "default=noprint_wrappers=1:nokey=1 paced.mp4");
+        EXPECT_NEAR(std::atof(paced.c_str()) * 1000,
+                    (SHORT_GAME_MS - FINAL_HOLD_MS) / std::atof(pace) + FINAL_HOLD_MS, 1000.0 / 30)
+            << "pace " << pace;
+        std::filesystem::remove(folder->dir / "paced.mp4");
+    }
 }
 
 // Decoded frames against snapshot's pictures at the frames' simulated times, by brightness: the
-// codec keeps colour at a quarter of the pixels, which blurs the colour of every edge.
+// codec keeps colour at a quarter of the pixels, which blurs the colour of every edge. At pace 2
+// snapshot plays at the same pace: the lift, the pauses and the faces as record's.
 TEST_F(RecordCommand, FramesAreSnapshotsAtTheirTimes) {
     if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
     constexpr int W = 160, H = 120;
-    ASSERT_EQ(run("--size 160x120 --jobs 3 out.mp4"), 0) << messages;
-    const std::string frames = output("ffmpeg -v error -i out.mp4 -f rawvideo -pix_fmt rgb24 -");
-    const std::size_t frameBytes = static_cast<std::size_t>(W) * H * 3;
-    ASSERT_EQ(frames.size() % frameBytes, 0u);
-    ASSERT_EQ(static_cast<std::int64_t>(frames.size() / frameBytes), framesFor(6266, 30));
-
-    auto difference = [&](std::int64_t k, std::int32_t ms) {
-        EXPECT_EQ(runIn(SNAPSHOT_PATH, "--size 160x120 --time " + std::to_string(ms) + " s.png"),
-                  0);
-        Png png;
-        EXPECT_TRUE(readPng((folder->dir / "s.png").string(), png));
-        if (png.rgb.size() != frameBytes) return 1e9;
-        auto luma = [](const unsigned char* p) {
-            return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-        };
-        const auto* decoded = reinterpret_cast<const unsigned char*>(frames.data()) +
-                              static_cast<std::size_t>(k) * frameBytes;
-        // Pixels far off: the codec's own error stays well below this.
-        int off = 0;
-        for (std::size_t i = 0; i < frameBytes; i += 3) {
-            if (std::abs(luma(decoded + i) - luma(png.rgb.data() + i)) > 40) ++off;
-        }
-        return static_cast<double>(off);
+    struct Case {
+        const char* pace;
+        double factor;
+        std::vector<std::int64_t> frames; // the start, white's pawn in flight, black's, the hold
     };
-    // The start, white's pawn in flight, black's pawn in flight, the hold.
-    for (std::int64_t k : {0, 50, 85, 170}) {
-        const std::int32_t ms = frameTimeMs(k, 30);
-        const double same = difference(k, ms);
-        EXPECT_LE(same, 2) << "frame " << k;
-        if (k == 50 || k == 85) {
-            // Four frames later shows: the pawn has moved on (black's rises slowly there and
-            // changes few pixels of this small frame in three).
-            EXPECT_GE(difference(k, frameTimeMs(k + 4, 30)), same + 8) << "frame " << k;
+    for (const Case& c : {Case{"1", 1, {0, 50, 85, 170}}, Case{"2", 2, {0, 25, 43, 120}}}) {
+        const std::string pace = std::string(" --pace ") + c.pace;
+        ASSERT_EQ(run("--size 160x120 --jobs 3" + pace + " out.mp4"), 0) << messages;
+        const std::string frames =
+            output("ffmpeg -v error -i out.mp4 -f rawvideo -pix_fmt rgb24 -");
+        const std::size_t frameBytes = static_cast<std::size_t>(W) * H * 3;
+        ASSERT_EQ(frames.size() % frameBytes, 0u);
+        // As many frames as the plan at that pace, and within a frame of the move table's time
+        // (and the few ms of its landing rule).
+        Playback planned;
+        ASSERT_TRUE(openRecordingPlayback(planned, (folder->dir / "Korvana.pgn").string()));
+        startRecording(planned, 1, c.factor);
+        RecordingPlan plan;
+        ASSERT_TRUE(planRecording(planned, 1, 3600000, plan));
+        closeLibrary(planned.library, planned.board);
+        const auto count = static_cast<std::int64_t>(frames.size() / frameBytes);
+        ASSERT_EQ(count, framesFor(plan.endMs, 30)) << "pace " << c.pace;
+        const double playing = (SHORT_GAME_MS - FINAL_HOLD_MS) / c.factor + FINAL_HOLD_MS;
+        EXPECT_NEAR(count * 1000.0 / 30, playing, 1000.0 / 30 + 3) << "pace " << c.pace;
+
+        auto difference = [&](std::int64_t k, std::int32_t ms) {
+            EXPECT_EQ(runIn(SNAPSHOT_PATH,
+                            "--size 160x120 --time " + std::to_string(ms) + pace + " s.png"),
+                      0);
+            Png png;
+            EXPECT_TRUE(readPng((folder->dir / "s.png").string(), png));
+            if (png.rgb.size() != frameBytes) return 1e9;
+            auto luma = [](const unsigned char* p) {
+                return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            };
+            const auto* decoded = reinterpret_cast<const unsigned char*>(frames.data()) +
+                                  static_cast<std::size_t>(k) * frameBytes;
+            // Pixels far off: the codec's own error stays well below this.
+            int off = 0;
+            for (std::size_t i = 0; i < frameBytes; i += 3) {
+                if (std::abs(luma(decoded + i) - luma(png.rgb.data() + i)) > 40) ++off;
+            }
+            return static_cast<double>(off);
+        };
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const std::int64_t k = c.frames[i];
+            const double same = difference(k, frameTimeMs(k, 30));
+            EXPECT_LE(same, 2) << "frame " << k << ", pace " << c.pace;
+            if (i == 1 || i == 2) {
+                // Four frames later shows: the pawn has moved on (black's rises slowly there and
+                // changes few pixels of this small frame in three).
+                EXPECT_GE(difference(k, frameTimeMs(k + 4, 30)), same + 8)
+                    << "frame " << k << ", pace " << c.pace;
+            }
         }
+        std::filesystem::remove(folder->dir / "out.mp4");
     }
 }
 

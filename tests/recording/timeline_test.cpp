@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,16 +30,16 @@ class Timeline : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove(file); }
     void games(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-    std::unique_ptr<Playback> started(int firstGame = 1) {
+    std::unique_ptr<Playback> started(int firstGame = 1, double pace = 1) {
         auto p = std::make_unique<Playback>();
         EXPECT_TRUE(openRecordingPlayback(*p, file.string()));
-        startRecording(*p, firstGame);
+        startRecording(*p, firstGame, pace);
         return p;
     }
     RecordingPlan plan(int games, double pace = 1) {
         RecordingPlan result;
-        auto p = started(1);
-        EXPECT_TRUE(planRecording(*p, games, pace, 3600000, result));
+        auto p = started(1, pace);
+        EXPECT_TRUE(planRecording(*p, games, 3600000, result));
         return result;
     }
 };
@@ -94,7 +95,7 @@ TEST_F(Timeline, StartsAtTheAskedGame) {
     auto p = started(2);
     EXPECT_EQ(p->record.gameNumber, 2);
     RecordingPlan result;
-    ASSERT_TRUE(planRecording(*p, 1, 1, 3600000, result));
+    ASSERT_TRUE(planRecording(*p, 1, 3600000, result));
     EXPECT_NEAR(result.endMs, 1200 + 714 + 400 + 714 + FINAL_HOLD_MS, SLACK_MS);
 }
 
@@ -111,56 +112,102 @@ TEST_F(Timeline, TooLongARecordingIsRefused) {
     games(tags() + "1. e4 e5 1-0\n");
     auto p = started();
     RecordingPlan result;
-    EXPECT_FALSE(planRecording(*p, 1, 1, 5000, result));
+    EXPECT_FALSE(planRecording(*p, 1, 5000, result));
 }
 
 // A worker of five draws every fifth frame; one that draws all of them must show the same at
-// each of those frames: board, piece in flight, clock faces and spin.
+// each of those frames: board, piece in flight, clock faces and spin, at any pace.
 TEST_F(Timeline, CopiesAgreeWhateverFramesTheyDraw) {
     games(tags() + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n");
-    const RecordingPlan p = plan(1);
-    auto every = started();
-    auto fifth = started();
-    for (Playback* copy : {every.get(), fifth.get()}) {
-        copy->view.spinning = 1;
-        copy->view.spinSpeed = 0.3f;
+    for (double pace : {1.0, 0.125, 8.0}) {
+        const RecordingPlan p = plan(1, pace);
+        auto every = started(1, pace);
+        auto fifth = started(1, pace);
+        for (Playback* copy : {every.get(), fifth.get()}) {
+            copy->view.spinning = 1;
+            copy->view.spinSpeed = 0.3f;
+        }
+        RecordingCursor a, b;
+        const std::int64_t frames = framesFor(p.endMs, 30);
+        for (std::int64_t k = 0; k < frames; ++k) {
+            advanceRecording(*every, p, a, frameTimeMs(k, 30));
+            if (k % 5 != 3) continue;
+            advanceRecording(*fifth, p, b, frameTimeMs(k, 30));
+            ASSERT_EQ(std::memcmp(every->board.squares, fifth->board.squares, SQUARE_COUNT), 0)
+                << k << ", pace " << pace;
+            ASSERT_EQ(every->animation.x, fifth->animation.x) << k << ", pace " << pace;
+            ASSERT_EQ(every->animation.z, fifth->animation.z) << k << ", pace " << pace;
+            ASSERT_EQ(every->animation.height, fifth->animation.height) << k << ", pace " << pace;
+            ASSERT_EQ(every->chessClock.whiteMillis, fifth->chessClock.whiteMillis)
+                << k << ", pace " << pace;
+            ASSERT_EQ(every->chessClock.blackMillis, fifth->chessClock.blackMillis)
+                << k << ", pace " << pace;
+            ASSERT_EQ(every->view.spinAngle, fifth->view.spinAngle) << k << ", pace " << pace;
+        }
+        EXPECT_NE(every->board.gameOver, 0) << "pace " << pace;
+        EXPECT_GT(every->chessClock.blackMillis, 0) << "pace " << pace;
     }
-    RecordingCursor a, b;
-    const std::int64_t frames = framesFor(p.endMs, 30);
-    for (std::int64_t k = 0; k < frames; ++k) {
-        advanceRecording(*every, p, a, frameTimeMs(k, 30));
-        if (k % 5 != 3) continue;
-        advanceRecording(*fifth, p, b, frameTimeMs(k, 30));
-        ASSERT_EQ(std::memcmp(every->board.squares, fifth->board.squares, SQUARE_COUNT), 0) << k;
-        ASSERT_EQ(every->animation.x, fifth->animation.x) << k;
-        ASSERT_EQ(every->animation.z, fifth->animation.z) << k;
-        ASSERT_EQ(every->animation.height, fifth->animation.height) << k;
-        ASSERT_EQ(every->chessClock.whiteMillis, fifth->chessClock.whiteMillis) << k;
-        ASSERT_EQ(every->chessClock.blackMillis, fifth->chessClock.blackMillis) << k;
-        ASSERT_EQ(every->view.spinAngle, fifth->view.spinAngle) << k;
-    }
-    EXPECT_NE(every->board.gameOver, 0);
-    EXPECT_GT(every->chessClock.blackMillis, 0);
 }
 
-// The faces move at the frames, as in the viewer, and keep game time whatever the pace.
+// The time both faces have charged: the game is far shorter than a minute.
+float charged(const ChessClock& c) {
+    return c.whiteMillis + c.blackMillis;
+}
+
+// The faces move at the frames only, as in the viewer, and on game time: a stretch of video
+// charges the pace times its length.
 TEST_F(Timeline, ClockFacesRunOnGameTimeAtTheFrames) {
     games(tags() + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n");
-    for (double pace : {1.0, 2.0}) {
+    for (double pace : {0.125, 0.5, 1.0, 2.0, 8.0}) {
         const RecordingPlan p = plan(1, pace);
-        auto playback = started(1);
+        auto playback = started(1, pace);
         RecordingCursor cursor;
-        cursor.pace = pace;
         const ChessClock& c = playback->chessClock;
-        // Past white's first landing (about 2 s at pace 1): the faces run.
-        const std::int64_t k = 90; // 3 s
-        advanceRecording(*playback, p, cursor, frameTimeMs(k, 30));
-        const float atFrame = c.whiteMillis + c.blackMillis;
+        // Past white's first landing (about 2 s of game time): the faces run.
+        const auto k = static_cast<std::int64_t>(std::ceil(2500 / pace * 30 / 1000));
+        const std::int32_t from = frameTimeMs(k, 30), to = frameTimeMs(k + 6, 30);
+        advanceRecording(*playback, p, cursor, from);
+        const float atFrame = charged(c);
         EXPECT_GT(atFrame, 0) << "pace " << pace;
-        advanceRecording(*playback, p, cursor, frameTimeMs(k, 30) + 20);
-        EXPECT_EQ(c.whiteMillis + c.blackMillis, atFrame) << "between frames, pace " << pace;
-        advanceRecording(*playback, p, cursor, frameTimeMs(k + 30, 30));
-        EXPECT_EQ(c.whiteMillis + c.blackMillis, atFrame + 1000) << "a second later, pace " << pace;
+        advanceRecording(*playback, p, cursor, from + 20);
+        EXPECT_EQ(charged(c), atFrame) << "between frames, pace " << pace;
+        advanceRecording(*playback, p, cursor, to);
+        // Game time is the clock's ms times the pace, rounded down.
+        EXPECT_EQ(charged(c) - atFrame, std::floor(to * pace) - std::floor(from * pace))
+            << "six frames later, pace " << pace;
+    }
+}
+
+// At every pace each move lands with the faces where they stand at pace 1, up to two frames'
+// worth of game time at either pace: the faces start charging at the frame before the first
+// landing and are read at the frame after each landing.
+TEST_F(Timeline, TheFacesAtEachLandingAreThoseAtPaceOne) {
+    games(tags() + "1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n");
+    auto atLandings = [&](double pace) {
+        const RecordingPlan p = plan(1, pace);
+        auto playback = started(1, pace);
+        RecordingCursor cursor;
+        std::vector<float> faces;
+        std::int32_t slot = slotInFlight(playback->board);
+        for (std::int64_t k = 0; k < framesFor(p.endMs, 30); ++k) {
+            advanceRecording(*playback, p, cursor, frameTimeMs(k, 30));
+            if (slotInFlight(playback->board) == slot) continue;
+            slot = slotInFlight(playback->board);
+            faces.push_back(charged(playback->chessClock));
+        }
+        return faces;
+    };
+    const std::vector<float> one = atLandings(1);
+    ASSERT_EQ(one.size(), 6u); // the six moves
+    EXPECT_GT(one.back(), 5000);
+    for (double pace : {0.125, 0.25, 0.5, 2.0, 4.0, 8.0}) {
+        const std::vector<float> paced = atLandings(pace);
+        ASSERT_EQ(paced.size(), one.size()) << "pace " << pace;
+        const double frameMs = 1000.0 / 30;
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            EXPECT_NEAR(paced[i], one[i], 2 * (pace + 1) * frameMs)
+                << "landing " << i << ", pace " << pace;
+        }
     }
 }
 

@@ -66,6 +66,9 @@ TEST_F(SnapshotCommand, BadArgumentsExitWithTwo) {
                              "--time x a.png",
                              "--time 5 --ply 1 a.png",
                              "--time 5 --flight 0.5 a.png",
+                             "--pace 0.1 a.png",
+                             "--pace 9 a.png",
+                             "--pace x a.png",
                              "--caption 2 a.png"}) {
         EXPECT_EQ(run(args), 2) << args;
     }

@@ -46,7 +46,7 @@ bool planRecording(Playback& playback, int games, std::int32_t limitMs, Recordin
 // Moves the playback on to `toMs` (never back) in 1 ms timer steps, as the viewer's timer does,
 // starting the next game at the planned times. The moves, their pauses and the clock faces run on
 // the playback's game time, as in the viewer. The clock faces are updated at every frame time
-// reached, as the viewer's frames update them, whether or not the
-// frame is drawn, so every copy's faces agree. The caller must not hold the playback lock.
+// reached, as the viewer's frames update them, whether or not the frame is drawn, so every copy's
+// faces agree. The caller must not hold the playback lock.
 void advanceRecording(Playback& playback, const RecordingPlan& plan, RecordingCursor& cursor,
                       std::int32_t toMs);

@@ -118,8 +118,9 @@ bool tick(Playback& p) {
 // Plays until `plies` half-moves have landed or the game is over.
 void playTo(Playback& p, long plies) {
     long landed = 0;
-    // A move takes at most a few seconds; the limit only guards against a stuck playback.
-    const long limit = 20000 * (plies + 1);
+    // A move takes at most a few seconds of game time; the limit only guards against a stuck
+    // playback.
+    const long limit = static_cast<long>(20000 * (plies + 1) / p.pace.factor);
     for (long ms = 0; landed < plies && p.board.gameOver == 0 && ms < limit; ++ms) {
         if (tick(p)) ++landed;
     }
@@ -134,7 +135,8 @@ double pathFraction(const PieceAnimation& a) {
 // Carries the next piece until it has covered `fraction` of its path, stopping short of the
 // landing: the step that would land it is undone.
 void flyTo(Playback& p, double fraction) {
-    for (int ms = 0; p.board.gameOver == 0 && ms < 60000; ++ms) {
+    const int limit = static_cast<int>(60000 / p.pace.factor);
+    for (int ms = 0; p.board.gameOver == 0 && ms < limit; ++ms) {
         if (p.animation.settleMs <= 0 && pathFraction(p.animation) >= fraction) return;
         const BoardState board = p.board;
         const PieceAnimation animation = p.animation;

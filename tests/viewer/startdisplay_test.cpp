@@ -201,7 +201,11 @@ TEST_F(StartSettings, StopSignalWhileConfigIsOpenEndsTheWait) {
     std::ifstream in(pid);
     long child = 0;
     in >> child;
-    if (child > 0) kill(static_cast<pid_t>(child), SIGKILL);
+    if (child > 0) {
+        // Its sleep too: it holds the test's output open until it ends.
+        std::system(("pkill -KILL -P " + std::to_string(child)).c_str());
+        kill(static_cast<pid_t>(child), SIGKILL);
+    }
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(ok);          // no display may be opened
     EXPECT_TRUE(told.empty()); // a stop is no error

@@ -19,6 +19,11 @@ struct ViewState {
     // The key delays are moments of the millisecond clock, so they last as long at any frame rate.
     std::int32_t keysReadyAt = 40;  // ms reading from which the waiting keys act; 40 at start
     std::int32_t arrowsReadyAt = 0; // ms reading from which Left and Right act after a rest at 0.0
+    // A held key that moves the view keeps its pace in time: this run of one key's actions, so a
+    // slow pass catches up on the units (or arrow steps) that fell due since the last one.
+    int16 heldKey = 0;          // key code of the run; 0 when the last pass ended none
+    std::int32_t heldFrom = 0;  // ms reading of the run's first unit
+    std::int32_t heldUnits = 0; // units moved since that first unit
 };
 
 void spinView(ViewState& view);

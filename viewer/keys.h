@@ -36,10 +36,11 @@ struct WatchCommands {
 void startKeyDelay(ViewState& view, std::int32_t nowMs);
 
 // One idle pass at clock reading `nowMs`: at most one key acts (Escape is the loop's own
-// business). `lock` is the playback lock: held while spinSpeed or spinning change and for the
-// whole of `restart` (the Enter action) and of each of `watch`'s commands. After the table's T
-// come P, PageUp, PageDown, Backspace, Home (`watch`) and I (ViewState::showCaption, main thread
-// only); each waits like Enter (Backspace, Home) or like S and T (the others).
+// business); a held key that moves the view makes up in it what fell due since the last pass.
+// `lock` is the playback lock: held while spinSpeed or spinning change and for the whole of
+// `restart` (the Enter action) and of each of `watch`'s commands. After the table's T come P,
+// PageUp, PageDown, Backspace, Home (`watch`) and I (ViewState::showCaption, main thread only);
+// each waits like Enter (Backspace, Home) or like S and T (the others).
 void runKeyActions(ViewState& view, KeyInput keys, std::int32_t nowMs, std::mutex& lock,
                    const std::function<void()>& restart,
                    const WatchCommands& watch = WatchCommands{});

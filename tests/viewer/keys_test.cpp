@@ -102,6 +102,136 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldKeyRepeat,
                                          DelayCase{"R", KEY_R, 267}),
                          [](const testing::TestParamInfo<DelayCase>& c) { return c.param.name; });
 
+// A held key that moves the view does as much in a second at any pass rate as at the 75 passes
+// a second of the default mode, where it moves one unit per pass and an arrow steps every second
+// pass; the limits hold all the same.
+struct HeldForASecondCase {
+    const char* name;
+    int key;
+    float start;    // of the field the key moves
+    float expected; // after 1 s held at 75 passes a second: 76 passes, or 38 arrow steps
+};
+
+float movedField(const KeyStep& step, int key) {
+    switch (key) {
+    case KEY_ADD:
+    case KEY_SUBTRACT:
+        return step.view.distance;
+    case KEY_UP:
+    case KEY_DOWN:
+        return step.view.tilt;
+    case KEY_Z:
+    case KEY_A:
+        return step.view.height;
+    default:
+        return step.view.spinSpeed;
+    }
+}
+
+void setMovedField(KeyStep& step, int key, float value) {
+    switch (key) {
+    case KEY_ADD:
+    case KEY_SUBTRACT:
+        step.view.distance = int16(value);
+        break;
+    case KEY_UP:
+    case KEY_DOWN:
+        step.view.tilt = int16(value);
+        break;
+    case KEY_Z:
+    case KEY_A:
+        step.view.height = int16(value);
+        break;
+    default:
+        step.view.spinSpeed = value;
+    }
+}
+
+// Holds the key from the first pass through `ms`, with passes at the readings `passAt(i)` gives.
+template <typename PassAt>
+float holdFor(const HeldForASecondCase& c, std::int32_t ms, PassAt passAt) {
+    KeyStep step;
+    setMovedField(step, c.key, c.start);
+    const std::int32_t start = step.now;
+    step.hold(c.key);
+    for (int i = 0; passAt(i) <= ms; ++i) {
+        step.now = start + passAt(i);
+        step.pass();
+    }
+    return movedField(step, c.key);
+}
+
+class HeldForASecond : public testing::TestWithParam<HeldForASecondCase> {};
+
+TEST_P(HeldForASecond, MovesAsFarAtAnyPassRate) {
+    const HeldForASecondCase& c = GetParam();
+    const float unit = c.key == KEY_RIGHT || c.key == KEY_LEFT ? 0.1f : 1.0f;
+    const float at75 = holdFor(c, 1000, [](int i) { return (i * 1000 + 37) / 75; });
+    EXPECT_NEAR(at75, c.expected, unit * 0.01f);
+    for (std::int32_t gap : {13, 40, 90}) {
+        SCOPED_TRACE(gap);
+        EXPECT_NEAR(holdFor(c, 1000, [gap](int i) { return i * gap; }), c.expected, unit * 1.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeldForASecond,
+    testing::Values(HeldForASecondCase{"PlusCloser", KEY_ADD, 200, 124},
+                    HeldForASecondCase{"PlusToOne", KEY_ADD, 50, 1},
+                    HeldForASecondCase{"MinusFarther", KEY_SUBTRACT, 200, 276},
+                    HeldForASecondCase{"MinusTo500", KEY_SUBTRACT, 450, 500},
+                    HeldForASecondCase{"UpFlatter", KEY_UP, 85, 9},
+                    HeldForASecondCase{"UpToZero", KEY_UP, 32, 0},
+                    HeldForASecondCase{"DownSteeper", KEY_DOWN, 5, 81},
+                    HeldForASecondCase{"DownTo90", KEY_DOWN, 32, 90},
+                    HeldForASecondCase{"ZLower", KEY_Z, 90, 14},
+                    HeldForASecondCase{"ZToZero", KEY_Z, 50, 0},
+                    HeldForASecondCase{"AHigher", KEY_A, 10, 86},
+                    HeldForASecondCase{"ATo100", KEY_A, 50, 100},
+                    HeldForASecondCase{"RightFaster", KEY_RIGHT, 0.0f, 3.8f},
+                    HeldForASecondCase{"RightTo10", KEY_RIGHT, 8.0f, 10.0f},
+                    HeldForASecondCase{"LeftSlower", KEY_LEFT, 5.0f, 1.2f},
+                    HeldForASecondCase{"LeftToMinus10", KEY_LEFT, -8.0f, -10.0f}),
+    [](const testing::TestParamInfo<HeldForASecondCase>& c) { return c.param.name; });
+
+TEST(KeyActions, ALatePassMakesUpAQuarterSecondAtMost) {
+    KeyStep step;
+    step.view.tilt = 5;
+    step.hold(KEY_DOWN);
+    step.pass();
+    step.passAfter(2000); // a stall: 150 units fell due
+    EXPECT_EQ(step.view.tilt, 6 + 18);
+    step.passAfter(40); // and the pace goes on from there
+    EXPECT_EQ(step.view.tilt, 6 + 18 + 3);
+}
+
+TEST(KeyActions, AHeldArrowKeepsItsBeatAcrossLatePasses) {
+    KeyStep step;
+    step.hold(KEY_RIGHT);
+    step.pass();
+    step.passAfter(60); // the steps due at 27 and 54
+    EXPECT_NEAR(step.view.spinSpeed, 0.3f, 1e-5f);
+    EXPECT_EQ(step.view.keysReadyAt, step.now + 21); // the step due at 81
+    step.passAfter(20);
+    EXPECT_NEAR(step.view.spinSpeed, 0.3f, 1e-5f);
+    step.passAfter(1);
+    EXPECT_NEAR(step.view.spinSpeed, 0.4f, 1e-5f);
+}
+
+TEST(KeyActions, SeveralArrowStepsInOnePassStillComeToRestAtZero) {
+    KeyStep step;
+    step.view.spinSpeed = 0.2f;
+    step.hold(KEY_LEFT);
+    step.pass();        // 0.1
+    step.passAfter(90); // three steps due: the second lands on 0.0 and the arrows rest there
+    EXPECT_EQ(step.view.spinSpeed, 0.0f);
+    EXPECT_EQ(step.view.arrowsReadyAt, step.now + 6667);
+    step.passAfter(6666);
+    EXPECT_EQ(step.view.spinSpeed, 0.0f);
+    step.passAfter(1); // a run of its own again: one step
+    EXPECT_FLOAT_EQ(step.view.spinSpeed, -0.1f);
+}
+
 TEST(KeyActions, TheDelaysAreTheirPassCountsAt75PassesASecond) {
     EXPECT_EQ(passesAt75Hz(15), 200);
     EXPECT_EQ(passesAt75Hz(500), 6667);

@@ -53,12 +53,6 @@ constexpr std::array<bool, 256> MARK_START = [] {
     return table;
 }();
 
-bool isResultToken(const char* text) {
-    return std::strcmp(text, "*") == 0 || std::strcmp(text, "1-0") == 0 ||
-           std::strcmp(text, "0-1") == 0 || std::strcmp(text, "1/2-1/2") == 0 ||
-           std::strcmp(text, "1/2") == 0;
-}
-
 void eraseAt(char* text, int& length, int at) {
     std::memmove(text + at, text + at + 1, length - at); // moves the NUL too
     --length;
@@ -316,11 +310,15 @@ void resolveMove(BoardState& board, const SideTable& side) {
         length = 3;
     }
 
-    if (std::strcmp(text, "--") == 0 || std::strcmp(text, "Z0") == 0) {
+    // `length` is the text's: the whole-text comparisons look only at texts of their size.
+    const bool castling = text[0] == 'O' || text[0] == '0';
+    if (length == 2 && (std::memcmp(text, "--", 2) == 0 || std::memcmp(text, "Z0", 2) == 0)) {
         publishNothing(board); // a null move: the side passes
-    } else if (std::strcmp(text, "O-O-O") == 0 || std::strcmp(text, "0-0-0") == 0) {
+    } else if (length == 5 && castling &&
+               (std::memcmp(text, "O-O-O", 5) == 0 || std::memcmp(text, "0-0-0", 5) == 0)) {
         castle(board, side, true); // zeros for the letters, as many files write it
-    } else if (std::strcmp(text, "O-O") == 0 || std::strcmp(text, "0-0") == 0) {
+    } else if (length == 3 && castling &&
+               (std::memcmp(text, "O-O", 3) == 0 || std::memcmp(text, "0-0", 3) == 0)) {
         castle(board, side, false);
     } else if (length == 2) {
         const int toRow = rowFromDigit(text[1]), toFile = fileFromLetter(text[0]);
@@ -371,11 +369,25 @@ void takeMove(BoardState& board, int slot, const SideTable& side, int16 white) {
 
 } // namespace
 
+bool isResultText(const char* text) {
+    switch (text[0]) {
+    case '*':
+        return text[1] == '\0';
+    case '0':
+        return std::strcmp(text, "0-1") == 0;
+    case '1':
+        return std::strcmp(text, "1-0") == 0 || std::strcmp(text, "1/2-1/2") == 0 ||
+               std::strcmp(text, "1/2") == 0;
+    default:
+        return false;
+    }
+}
+
 bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     char* text = board.moveText;
     text[TEXT_SIZE - 1] = '\0';
     bool endOfFile = false;
-    if ((text[0] == '1' || text[0] == '0' || text[0] == '*') && isResultToken(text)) {
+    if (isResultText(text)) {
         board.gameOver = 2;
         if (mode == 1 && file != nullptr) endOfFile = skipWhiteSpace(*file);
     }

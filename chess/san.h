@@ -13,5 +13,8 @@ void takeBlackMove(BoardState& board);
 // follows in `file`. True when, in mode 1, that skip met the end of the file.
 bool classifyMoveText(BoardState& board, int mode, InputFile* file);
 
+// The words that end a game: "1-0", "0-1", "1/2-1/2", "1/2" and "*".
+bool isResultText(const char* text);
+
 void resolveWhiteMove(BoardState& board);
 void resolveBlackMove(BoardState& board);

@@ -26,6 +26,7 @@ constexpr std::array<bool, 256> WHITE_SPACE = [] {
 // True when at least one unread byte is in the buffer afterwards.
 bool fill(InputFile& in) {
     if (in.pos < in.end) return true;
+    if (in.end > 0) in.before = in.data[in.end - 1];
     in.start += in.end;
     in.pos = 0;
     in.end = 0;
@@ -86,6 +87,36 @@ void closeInput(InputFile& in) {
 
 bool fillInput(InputFile& in) {
     return fill(in);
+}
+
+bool fillInputAhead(InputFile& in, std::size_t count) {
+    if (!fill(in)) return false;
+    count = std::min(count, in.capacity - 1);
+    while (in.end - in.pos < count) {
+        // One byte of history stays, so that byteBefore needs no refill's memory.
+        const std::size_t keep = in.pos > 0 ? in.pos - 1 : 0;
+        if (keep > 0) {
+            std::memmove(in.data.get(), in.data.get() + keep, in.end - keep);
+            in.start += keep;
+            in.pos -= keep;
+            in.end -= keep;
+        }
+        if (in.handle == nullptr || in.end == in.capacity) break;
+        // No further than the size at the open, as every read.
+        const std::uint64_t read = in.start + in.end;
+        if (read >= in.sizeAtOpen) break;
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(in.capacity - in.end, in.sizeAtOpen - read));
+        const std::size_t got = std::fread(in.data.get() + in.end, 1, want, in.handle);
+        if (got == 0) break;
+        in.end += got;
+    }
+    return true;
+}
+
+unsigned char byteBefore(const InputFile& in) {
+    if (in.pos > 0) return in.data[in.pos - 1];
+    return in.start == 0 ? '\n' : in.before;
 }
 
 bool isOpen(const InputFile& in) {
@@ -204,7 +235,8 @@ std::uint64_t inputOffset(const InputFile& in) {
 
 bool seekInput(InputFile& in, std::uint64_t offset) {
     if (in.handle == nullptr) return false;
-    if (offset >= in.start && offset - in.start <= in.end) {
+    // Not to data[0] of a later buffer: the byte before it may not be known there.
+    if (offset >= in.start && offset - in.start <= in.end && (offset > in.start || in.start == 0)) {
         in.pos = static_cast<std::size_t>(offset - in.start);
         return true;
     }

@@ -17,6 +17,9 @@ struct InputFile {
     std::uint64_t start = 0;               // file offset of data[0]; 0 after openInput
     std::size_t nextRead = 0; // bytes the next refill asks for; 0 (the default): the whole buffer
     std::uint64_t sizeAtOpen = 0; // bytes in the file at the open: no read goes past them
+    // The file's byte before data[0] once a refill has passed over it, so that a reader can look
+    // back across a refill (is this the start of a line?). Meaningful while start > 0.
+    unsigned char before = '\n';
 };
 
 // What identifies one version of a file: a file rewritten, replaced, grown or cut changes it.
@@ -48,6 +51,15 @@ bool readWord(InputFile& in, char* out, int maxChars, int* length = nullptr);
 // Makes sure at least one unread byte is in the buffer (reading more when it ran out); false at
 // the end of the file. For readers that look at the bytes themselves.
 bool fillInput(InputFile& in);
+
+// Makes sure at least `count` unread bytes (at most the buffer's size) are in the buffer, or all
+// the file has left: the unread bytes and the one before them move to the front and more is
+// read after them. For readers that look ahead; false when not even one byte is left.
+bool fillInputAhead(InputFile& in, std::size_t count);
+
+// The byte before the next unread one: data[pos - 1], or the one a refill passed over; a line
+// feed at the start of the file.
+unsigned char byteBefore(const InputFile& in);
 
 // Skips white space; true when that reached the end of the file.
 bool skipWhiteSpace(InputFile& in);

@@ -1,5 +1,6 @@
 #include "pgn/gametext.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -25,21 +26,24 @@ int peek(InputFile& in) {
     return END_OF_FILE;
 }
 
-// An escape line's '%' stands first on its line. The byte before is in the buffer except right
-// after a refill, where the start of a line is assumed (a '%' there would be one mid-line
-// exactly at a megabyte boundary).
+// An escape line's '%' stands first on its line.
 bool atLineStart(const InputFile& in) {
-    if (in.pos == 0) return true;
-    const unsigned char before = in.data[in.pos - 1];
+    const unsigned char before = byteBefore(in);
     return before == '\n' || before == '\r';
 }
 
-// At the start of a line, '[', a tag name and a blank before a quote: the next game's tags. Looked
-// for only within the buffer; a tag line cut by a refill is not recognised.
-bool atTagLine(const InputFile& in) {
+// A tag line is recognised by at most this many bytes after its '[': a tag name and blanks
+// longer than that are no tag anyone writes.
+constexpr std::size_t TAG_LOOKAHEAD = 256;
+
+// At the start of a line, '[', a tag name and a blank before a quote: the next game's tags. The
+// bytes looked at are brought into the buffer first, so that where a refill falls (the pass and
+// a load that starts at a game's offset fill the buffer at different places) changes nothing.
+bool atTagLine(InputFile& in) {
     if (in.data[in.pos] != '[' || !atLineStart(in)) return false;
+    fillInputAhead(in, TAG_LOOKAHEAD + 1);
     const unsigned char* p = in.data.get() + in.pos + 1;
-    const unsigned char* stop = in.data.get() + in.end;
+    const unsigned char* stop = in.data.get() + std::min(in.end, in.pos + 1 + TAG_LOOKAHEAD);
     const unsigned char* name = p;
     while (p < stop && ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') ||
                         (*p >= '0' && *p <= '9') || *p == '_'))
@@ -91,8 +95,10 @@ void skipComment(InputFile& in, int32& clockSeconds) {
                 }
                 in.pos = static_cast<std::size_t>(p - in.data.get());
                 if (atTagLine(in)) return;
+                // The look-ahead may have moved the buffer's bytes.
+                p = in.data.get() + in.pos + 1;
+                stop = in.data.get() + in.end;
                 commandLength = 0;
-                ++p;
                 continue;
             }
             const unsigned char c = *p;

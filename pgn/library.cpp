@@ -21,14 +21,21 @@ constexpr int TAG_COUNT = TAG_TEXT_COUNT;
 // The pass reports its progress about this often (bytes read).
 constexpr std::uint64_t PROGRESS_BYTES = std::uint64_t{1} << 20;
 
-// One move section: every word is classified and handed to `handle`; the section ends after
-// its result word or at the end of the file.
-template <class Handle>
+// One move section: every word is handed to `handle`, classified when `classify` is set (a load
+// stores the words as classification leaves them; the pass only counts them); the section ends
+// after its result word or at the end of the file.
+template <bool classify, class Handle>
 void readMoveSection(GameLibrary& library, BoardState& board, Handle&& handle) {
     board.gameOver = 0;
     while (board.gameOver == 0) {
         if (!readMoveWord(library, board)) return;
-        if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
+        if constexpr (classify) {
+            if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
+        } else if (isResultText(board.moveText)) {
+            // What classification does with a result word, without the marks it deletes.
+            board.gameOver = 2;
+            if (skipWhiteSpace(library.file)) library.endOfFile = 1;
+        }
         handle();
     }
 }
@@ -43,12 +50,14 @@ std::FILE* openLogFile(const std::string& name, const char* mode, bool hold, std
 void appendLogLine(GameLibrary& library, const GameRecord& record) {
     std::FILE* log = openLogFile(library.logFileName, "ab", library.holdLogFiles, library.heldLog);
     if (log == nullptr) return; // loading does not depend on the log
-    std::fprintf(log, "GameFile:%s ", library.fileName.c_str());
-    // The real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no wrap.
-    std::fprintf(log, "Game %lld of %lld ", static_cast<long long>(record.gameNumber),
-                 static_cast<long long>(library.gameCount) + 1);
-    for (int i = 0; i < TAG_COUNT - 1; ++i) std::fprintf(log, "%s ", record.tagTexts[i]);
-    std::fprintf(log, "%s\r\n", record.tagTexts[TAG_COUNT - 1]);
+    // One call for the line: a replay of every game writes hundreds of thousands of them. The
+    // real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no wrap.
+    static_assert(TAG_COUNT == 7);
+    std::fprintf(log, "GameFile:%s Game %lld of %lld %s %s %s %s %s %s %s\r\n",
+                 library.fileName.c_str(), static_cast<long long>(record.gameNumber),
+                 static_cast<long long>(library.gameCount) + 1, record.tagTexts[0],
+                 record.tagTexts[1], record.tagTexts[2], record.tagTexts[3], record.tagTexts[4],
+                 record.tagTexts[5], record.tagTexts[6]);
     if (!library.holdLogFiles) std::fclose(log);
 }
 
@@ -121,7 +130,7 @@ bool indexGames(GameLibrary& library, BoardState& board, const IndexProgress& pr
         skipTagLines(library);
         int words = 0;
         int plies = 0;
-        readMoveSection(library, board, [&] {
+        readMoveSection<false>(library, board, [&] {
             ++words;
             if (board.gameOver == 0) ++plies;
         });
@@ -170,7 +179,26 @@ void indexFile(GameLibrary& library, BoardState& board, const IndexProgress& pro
 
 } // namespace
 
-bool refreshLibrary(GameLibrary& library, BoardState& board) {
+namespace {
+
+// Bytes past the next game's offset a load may look at (the end of its last word, a tag line
+// looked ahead at); a game this far inside the buffer's end is read without a refill.
+constexpr std::uint64_t LOAD_LOOKAHEAD_BYTES = 4096;
+
+// Whether game `index`, from its offset to past the next game's, is in the read buffer.
+bool inBuffer(const GameLibrary& library, int32 index) {
+    if (index < 0 || index >= library.gameCount) return false; // the last ends at the end of file
+    const InputFile& in = library.file;
+    const std::size_t at = static_cast<std::size_t>(index);
+    return library.gameOffsets[at] >= in.start &&
+           library.gameOffsets[at + 1] + LOAD_LOOKAHEAD_BYTES < in.start + in.end;
+}
+
+} // namespace
+
+bool refreshLibrary(GameLibrary& library, BoardState& board, int32 nextIndex) {
+    if (library.trustBufferedGames && library.readable && inBuffer(library, nextIndex))
+        return false;
     FileStamp now;
     if (library.readable && stampPath(library.fileName.c_str(), now) && now == library.stamp)
         return false;
@@ -226,7 +254,7 @@ void readTags(GameLibrary& library, GameRecord& record) {
 
 void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32 index,
               bool refreshed) {
-    if (!refreshed) refreshLibrary(library, board);
+    if (!refreshed) refreshLibrary(library, board, index);
     library.endOfFile = 0;
     if (index > library.gameCount || index < 0) index = 0;
     // The pass stood at this offset before the game: from here the same bytes are read as by
@@ -245,7 +273,7 @@ void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32
         if (filled > 0 && library.commentClock >= 0)
             board.moveClocks[filled - 1] = library.commentClock;
     };
-    readMoveSection(library, board, [&] {
+    readMoveSection<true>(library, board, [&] {
         takeClock();
         if (filled < slots) {
             std::memcpy(board.moveTexts[filled].data(), board.moveText, TEXT_SIZE);

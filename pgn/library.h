@@ -24,6 +24,10 @@ struct GameLibrary {
     // false: both files are opened and closed at every load. true: they stay open from the first
     // load to closeLibrary (tools that load thousands of games); the bytes left are the same.
     bool holdLogFiles = false;
+    // true: a load whose game lies wholly in the read buffer skips the look at the file's stamp
+    // (a system call per load): those bytes were read while the file was the one indexed. For
+    // tools that load every game in turn; the viewer looks at every load (false, the default).
+    bool trustBufferedGames = false;
     std::FILE* heldLog = nullptr;          // the log while held, or null
     std::FILE* heldResume = nullptr;       // the resume file while held, or null
     unsigned char heldResumeBytes[4] = {}; // the last load's; written by closeLibrary; zeros
@@ -66,8 +70,9 @@ void closeLibrary(GameLibrary& library, BoardState& board);
 // maxMoves. False when `progress` stopped it (the index then holds what was read).
 bool indexGames(GameLibrary& library, BoardState& board, const IndexProgress& progress = {});
 // Indexes the file again when it is no longer the one the pass read (or could not read).
-// True when it did.
-bool refreshLibrary(GameLibrary& library, BoardState& board);
+// True when it did. `nextIndex`, when given, is the game about to be loaded (see
+// trustBufferedGames).
+bool refreshLibrary(GameLibrary& library, BoardState& board, int32 nextIndex = -1);
 
 // Reads a tag section into library.tags.
 void skipTagLines(GameLibrary& library);

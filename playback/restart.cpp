@@ -20,6 +20,15 @@ bool playable(const GameLibrary& library, int32 gameNumber) {
     return index < library.playable.size() && library.playable[index] != 0;
 }
 
+// Games the board cannot play are passed over; when none is playable the next one is loaded all
+// the same (it shows its start and stops).
+int32 nextPlayable(const GameLibrary& library, int32 gameNumber) {
+    int32 next = followingGame(library, gameNumber);
+    for (int32 tried = 0; tried <= library.gameCount && !playable(library, next); ++tried)
+        next = followingGame(library, next);
+    return playable(library, next) ? next : followingGame(library, gameNumber);
+}
+
 // Numbers and loads game `number` of a library just refreshed; past the last game the first.
 void loadNumbered(GameLibrary& library, GameRecord& record, BoardState& board, int32 number) {
     if (number < 1 || number - 1 > library.gameCount) number = 1;
@@ -54,13 +63,8 @@ void startLoadedGame(Playback& playback) {
 
 void selectNextGame(GameLibrary& library, GameRecord& record, BoardState& board) {
     // A file changed since the pass is indexed again first, so the numbers count its games now.
-    refreshLibrary(library, board);
-    // Games the board cannot play are passed over; when none is playable the next one is
-    // loaded all the same (it shows its start and stops).
-    int32 next = followingGame(library, record.gameNumber);
-    for (int32 tried = 0; tried <= library.gameCount && !playable(library, next); ++tried)
-        next = followingGame(library, next);
-    if (!playable(library, next)) next = followingGame(library, record.gameNumber);
+    int32 next = nextPlayable(library, record.gameNumber);
+    if (refreshLibrary(library, board, next - 1)) next = nextPlayable(library, record.gameNumber);
     loadNumbered(library, record, board, next);
 }
 

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     playback->clock.manual = true;
     // Thousands of loads: the log and the resume file stay open instead of being opened per game.
     playback->library.holdLogFiles = true;
+    // Read once from start to end: the games already in the read buffer need no look at the
+    // file's stamp each.
+    playback->library.trustBufferedGames = true;
 
     const std::string& name = playback->library.fileName;
     if (!readable(name) || !openLibrary(playback->library, playback->record, playback->board)) {

@@ -101,7 +101,7 @@ bool fillInputAhead(InputFile& in, std::size_t count) {
             in.pos -= keep;
             in.end -= keep;
         }
-        if (in.handle == nullptr || in.end == in.capacity) break;
+        if (in.handle == nullptr || in.end == in.capacity || stopRequested()) break;
         // No further than the size at the open, as every read.
         const std::uint64_t read = in.start + in.end;
         if (read >= in.sizeAtOpen) break;

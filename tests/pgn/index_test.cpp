@@ -222,4 +222,60 @@ TEST_F(Changed, OffsetsPastFourGibibytes) {
     EXPECT_EQ(inputOffset(library.file), expected[2]); // where the next game starts
 }
 
+// A comment or variation left open ends before a line that looks like a tag. Where that line
+// meets a refill of the read buffer must not matter: the pass refills at every mebibyte, a load
+// that seeks to the game reads from elsewhere. Each case puts the line at the pass's first
+// refill; the load of the game before must end where the pass started the next.
+struct RefillCase {
+    const char* name;
+    const char* opening;  // the comment or variation left open in the second game
+    std::string atRefill; // the text that straddles the refill, from a line feed or a mid-line byte
+    int refillAt;         // where in `atRefill` the refill falls
+    const char* nextStart; // what the third game's text starts with
+};
+
+void PrintTo(const RefillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TagLineAtRefill : public pgnfiles::PgnFolder,
+                        public testing::WithParamInterface<RefillCase> {};
+
+TEST_P(TagLineAtRefill, EndsTheOpenTextAlikeInThePassAndInALoad) {
+    const RefillCase& c = GetParam();
+    constexpr std::size_t PASS_REFILL = std::size_t{1} << 20; // the reader's buffer size
+    std::string file = gameWith("\n", 1, "1. e4 e5 1-0");
+    file += gameWith("\n", 2, "1. d4 ") + c.opening;
+    file.resize(PASS_REFILL - c.refillAt, ' ');
+    file += c.atRefill;
+    file += "\n[Site \"s\"]\n[Date \"d\"]\n\n1. Nf3 1-0\n\n";
+    file += gameWith("\n", 4, "1. c4 c5 1-0");
+    ASSERT_EQ(file.compare(PASS_REFILL - c.refillAt, c.atRefill.size(), c.atRefill), 0);
+    writeGameFile(file);
+    ASSERT_TRUE(openLibrary(library, record, board));
+    ASSERT_EQ(library.gameCount, 3);
+    EXPECT_EQ(library.gameOffsets[2], file.find(c.nextStart, PASS_REFILL - c.refillAt));
+
+    // The pass's buffer now holds the file's end: each load seeks and reads from its game on.
+    for (int index = 0; index < 3; ++index) {
+        loadGame(library, record, board, index);
+        EXPECT_EQ(inputOffset(library.file), library.gameOffsets[index + 1]) << "game " << index;
+        EXPECT_EQ(board.loadedSlots, library.moveCounts[index]) << "game " << index;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagLineAtRefill,
+    testing::Values(
+        // The line's tag name runs across the refill: it is still a tag line.
+        RefillCase{"CommentTagNameCut", "{ left open", "\n[Event \"G3\"]", 3, "[Event"},
+        RefillCase{"VariationTagNameCut", "( 1... d5", "\n[Event \"G3\"]", 3, "[Event"},
+        RefillCase{"CommentQuoteAfterRefill", "{ left open", "\n[Event \"G3\"]", 7, "[Event"},
+        // The '[' is the refill's first byte, but in the middle of a line: no tag line.
+        RefillCase{"CommentBracketMidLine", "{ left open", "x[Event \"G3\"]", 1, "[Site"},
+        RefillCase{"VariationBracketMidLine", "( 1... d5", "x[Event \"G3\"]", 1, "[Site"}),
+    [](const testing::TestParamInfo<RefillCase>& refill) {
+        return std::string(refill.param.name);
+    });
+
 } // namespace

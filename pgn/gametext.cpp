@@ -146,6 +146,13 @@ constexpr std::array<bool, 256> WHITE_SPACE = [] {
     return table;
 }();
 
+// The bytes that may start what skipToText passes over besides white space.
+constexpr std::array<bool, 256> SKIP_START = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'{', '}', '(', ')', ';', '%', '$'}) table[c] = true;
+    return table;
+}();
+
 // Skips white space, comments, escape lines, variations, stray closing brackets and glyphs.
 // The next byte, left unread, or END_OF_FILE.
 int skipToText(InputFile& in, int32& clockSeconds) {
@@ -159,6 +166,7 @@ int skipToText(InputFile& in, int32& clockSeconds) {
             continue;
         }
         const int c = *p;
+        if (!SKIP_START[c]) return c; // most often: a move, a number or a tag
         if (c == '{') {
             skipComment(in, clockSeconds);
         } else if (c == ';' || (c == '%' && atLineStart(in))) {
@@ -278,7 +286,19 @@ void takeTag(const char* raw, int length, GameTags& tags) {
         if (nameLength < static_cast<int>(sizeof name) - 1) name[nameLength++] = raw[at];
         ++at;
     }
-    name[nameLength] = '\0';
+    const auto named = [&](const char* tag, int tagLength) {
+        return nameLength == tagLength && std::memcmp(name, tag, tagLength) == 0;
+    };
+    enum class Kind { Fen, Variant, TimeControl };
+    Kind kind;
+    if (named("FEN", 3))
+        kind = Kind::Fen;
+    else if (named("Variant", 7))
+        kind = Kind::Variant;
+    else if (named("TimeControl", 11))
+        kind = Kind::TimeControl;
+    else
+        return; // the other tags' values say nothing about how to play
     while (at < length && isWhiteSpace(static_cast<unsigned char>(raw[at]))) ++at;
     if (at == length || raw[at] != '"') return;
     ++at;
@@ -289,12 +309,16 @@ void takeTag(const char* raw, int length, GameTags& tags) {
         if (valueLength < MAX_WORD) value[valueLength++] = raw[at];
     }
     value[valueLength] = '\0';
-    if (std::strcmp(name, "FEN") == 0) {
+    switch (kind) {
+    case Kind::Fen:
         std::memcpy(tags.fen, value, static_cast<std::size_t>(valueLength) + 1);
-    } else if (std::strcmp(name, "Variant") == 0) {
+        break;
+    case Kind::Variant:
         tags.standard = isStandardVariant(value);
-    } else if (std::strcmp(name, "TimeControl") == 0) {
+        break;
+    case Kind::TimeControl:
         tags.baseSeconds = parseTimeControl(value);
+        break;
     }
 }
 
@@ -318,12 +342,18 @@ int readRawTag(InputFile& in, char* raw) {
         const unsigned char* p = in.data.get() + in.pos;
         const unsigned char* stop = in.data.get() + in.end;
         while (p < stop) {
-            const unsigned char c = *p++;
-            if (!TAG_SPECIAL[c]) {
-                keep(c);
+            // A run of ordinary bytes is copied at once.
+            const unsigned char* run = p;
+            while (p < stop && !TAG_SPECIAL[*p]) ++p;
+            if (p > run) {
+                const std::size_t room = static_cast<std::size_t>(RAW_TAG_BYTES - length);
+                const std::size_t n = std::min(static_cast<std::size_t>(p - run), room);
+                std::memcpy(raw + length, run, n);
+                length += static_cast<int>(n);
                 escaped = false;
-                continue;
+                if (p == stop) break;
             }
+            const unsigned char c = *p++;
             if (c == ']' && !quoted) {
                 in.pos = static_cast<std::size_t>(p - in.data.get());
                 return length;
@@ -400,7 +430,13 @@ bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
 SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
     clockSeconds = -1;
     for (;;) {
-        const int c = skipToText(in, clockSeconds);
+        // Between two moves there is mostly a blank or a line break: passed over here, and only
+        // what skipToText is for (a comment, the buffer's end) calls it.
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop && WHITE_SPACE[*p]) ++p;
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+        const int c = p < stop && !SKIP_START[*p] ? *p : skipToText(in, clockSeconds);
         if (c == END_OF_FILE) return SectionWord::EndOfFile;
         if (c == '[') return SectionWord::SectionEnd;
         if (c >= '0' && c <= '9' && skipMoveNumber(in)) continue;
@@ -414,7 +450,11 @@ SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
         if (!letter) length = cutMoveNumber(out, length);
         if (length == 1 && out[0] == '*') return SectionWord::Word;
         if (length < 2) continue;
-        if ((!letter || out[0] == 'e') && isCommentary(out, length)) continue;
+        // Of the words that start with a letter only "ep" and "e.p." are commentary.
+        if (letter ? out[0] == 'e' && ((length == 2 && out[1] == 'p') ||
+                                       (length == 4 && std::memcmp(out, "e.p.", 4) == 0))
+                   : isCommentary(out, length))
+            continue;
         return SectionWord::Word;
     }
 }

@@ -31,7 +31,8 @@ void readMoveSection(GameLibrary& library, BoardState& board, Handle&& handle) {
         if (!readMoveWord(library, board)) return;
         if constexpr (classify) {
             if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
-        } else if (isResultText(board.moveText)) {
+        } else if (const char first = board.moveText[0];
+                   (first == '1' || first == '0' || first == '*') && isResultText(board.moveText)) {
             // What classification does with a result word, without the marks it deletes.
             board.gameOver = 2;
             if (skipWhiteSpace(library.file)) library.endOfFile = 1;

@@ -3,6 +3,7 @@
 #include "common/inputfile.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -151,13 +152,30 @@ int raySearch(const BoardState& board, const SideTable& side, const Step (&steps
     return choose(board, side, found, toRow, toFile, false);
 }
 
+// For each target square, the knight steps' squares that are on the board, in search order.
+struct KnightSquares {
+    std::int8_t index[8];
+    int count;
+};
+constexpr std::array<KnightSquares, SQUARE_COUNT> KNIGHT_SQUARES = [] {
+    std::array<KnightSquares, SQUARE_COUNT> table{};
+    for (int at = 0; at < SQUARE_COUNT; ++at) {
+        for (const Step& step : KNIGHT_STEPS) {
+            const int r = rowOf(at) + step.row, f = fileOf(at) + step.file;
+            if (onBoard(r, f))
+                table[at].index[table[at].count++] = static_cast<std::int8_t>(squareIndex(r, f));
+        }
+    }
+    return table;
+}();
+
 int knightSearch(const BoardState& board, const SideTable& side, int toRow, int toFile,
                  const Disambiguation& given) {
     Candidates found;
-    for (const Step& step : KNIGHT_STEPS) {
-        const int r = toRow + step.row, f = toFile + step.file;
-        if (onBoard(r, f) && fits(board, r, f, side.knight, given))
-            found.index[found.count++] = squareIndex(r, f);
+    const KnightSquares& squares = KNIGHT_SQUARES[squareIndex(toRow, toFile)];
+    for (int i = 0; i < squares.count; ++i) {
+        const int at = squares.index[i];
+        if (fits(board, rowOf(at), fileOf(at), side.knight, given)) found.index[found.count++] = at;
     }
     return choose(board, side, found, toRow, toFile, true);
 }
@@ -387,7 +405,7 @@ bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     char* text = board.moveText;
     text[TEXT_SIZE - 1] = '\0';
     bool endOfFile = false;
-    if (isResultText(text)) {
+    if ((text[0] == '1' || text[0] == '0' || text[0] == '*') && isResultText(text)) {
         board.gameOver = 2;
         if (mode == 1 && file != nullptr) endOfFile = skipWhiteSpace(*file);
     }

@@ -4,6 +4,7 @@
 #include "chess/san.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,14 +52,24 @@ std::FILE* openLogFile(const std::string& name, const char* mode, bool hold, std
 void appendLogLine(GameLibrary& library, const GameRecord& record) {
     std::FILE* log = openLogFile(library.logFileName, "ab", library.holdLogFiles, library.heldLog);
     if (log == nullptr) return; // loading does not depend on the log
-    // One call for the line: a replay of every game writes hundreds of thousands of them. The
-    // real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no wrap.
-    static_assert(TAG_COUNT == 7);
-    std::fprintf(log, "GameFile:%s Game %lld of %lld %s %s %s %s %s %s %s\r\n",
-                 library.fileName.c_str(), static_cast<long long>(record.gameNumber),
-                 static_cast<long long>(library.gameCount) + 1, record.tagTexts[0],
-                 record.tagTexts[1], record.tagTexts[2], record.tagTexts[3], record.tagTexts[4],
-                 record.tagTexts[5], record.tagTexts[6]);
+    // Put together and written in one call: a replay of every game writes hundreds of thousands
+    // of lines. The real numbers: up to 32767 the same bytes as the 16-bit "%hd", beyond it no
+    // wrap.
+    std::string line = "GameFile:" + library.fileName + " Game ";
+    char number[24];
+    const auto addNumber = [&](long long value) {
+        const auto written = std::to_chars(number, number + sizeof number, value);
+        line.append(number, written.ptr);
+    };
+    addNumber(record.gameNumber);
+    line += " of ";
+    addNumber(static_cast<long long>(library.gameCount) + 1);
+    for (int i = 0; i < TAG_COUNT; ++i) {
+        line += ' ';
+        line += record.tagTexts[i];
+    }
+    line += "\r\n";
+    std::fwrite(line.data(), 1, line.size(), log);
     if (!library.holdLogFiles) std::fclose(log);
 }
 

@@ -7,6 +7,7 @@
 #include "playback/playback.h"
 #include "playback/restart.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,11 @@ std::string capturedList(const int16* letters, int16 count) {
     std::string list;
     for (int i = 0; i < count && i < CAPTURE_SLOTS; ++i) list += static_cast<char>(letters[i]);
     return list.empty() ? "-" : list;
+}
+
+void addNumber(std::string& line, int value) {
+    char digits[16];
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // Opened as the viewer opens it: a FIFO or a device is refused at once, never waited for.
@@ -81,11 +87,19 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
+        // Put together and written in one call: a file may hold hundreds of thousands of games.
         const BoardState& board = playback->board;
-        std::printf("game %d of %d: %d plies, final %s, taken white: %s, taken black: %s\n",
-                    playback->record.gameNumber, games, plies, placementField(board).c_str(),
-                    capturedList(board.capturedWhite, board.capturedWhiteCount).c_str(),
-                    capturedList(board.capturedBlack, board.capturedBlackCount).c_str());
+        std::string line = "game ";
+        addNumber(line, playback->record.gameNumber);
+        line += " of ";
+        addNumber(line, games);
+        line += ": ";
+        addNumber(line, plies);
+        line += " plies, final " + placementField(board) +
+                ", taken white: " + capturedList(board.capturedWhite, board.capturedWhiteCount) +
+                ", taken black: " + capturedList(board.capturedBlack, board.capturedBlackCount) +
+                "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
     closeLibrary(playback->library, playback->board);
     return status;

@@ -2,7 +2,6 @@
 
 #include "chess/san.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -67,12 +66,9 @@ void commitAndAdvance(BoardState& board) {
     for (int row = 0; row < SQUARE_COUNT; row += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, board.pending + row, sizeof eight);
-        // The changed squares of the eight, in index order (the captures are listed in it).
-        constexpr bool LITTLE = std::endian::native == std::endian::little;
-        while (eight != 0) {
-            const int byte = (LITTLE ? std::countr_zero(eight) : std::countl_zero(eight)) / 8;
-            eight &= ~(std::uint64_t{0xff} << (LITTLE ? 8 * byte : 56 - 8 * byte));
-            const int i = row + byte;
+        if (eight == 0) continue;
+        for (int i = row; i < row + 8; ++i) {
+            if (board.pending[i] == 0) continue;
             if (board.squares[i] != EMPTY_SQUARE) recordCapture(board, board.squares[i]);
             board.squares[i] = board.pending[i];
         }

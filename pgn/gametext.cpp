@@ -1,5 +1,7 @@
 #include "pgn/gametext.h"
 
+#include "chess/san.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -427,7 +429,11 @@ bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
     }
 }
 
-SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
+namespace {
+
+// The body of readSectionWord, also inlined in the loop of countMoveSection.
+[[gnu::always_inline]] inline SectionWord nextSectionWord(InputFile& in, char* out,
+                                                          int32& clockSeconds) {
     clockSeconds = -1;
     for (;;) {
         // Between two moves there is mostly a blank or a line break: passed over here, and only
@@ -456,5 +462,31 @@ SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
                    : isCommentary(out, length))
             continue;
         return SectionWord::Word;
+    }
+}
+
+} // namespace
+
+SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
+    return nextSectionWord(in, out, clockSeconds);
+}
+
+SectionCount countMoveSection(InputFile& in, char* out) {
+    SectionCount count;
+    int32 clockSeconds = -1;
+    for (;;) {
+        const SectionWord word = nextSectionWord(in, out, clockSeconds);
+        if (word != SectionWord::Word) {
+            count.endOfFile = word == SectionWord::EndOfFile;
+            return count;
+        }
+        ++count.words;
+        const char first = out[0];
+        if ((first == '1' || first == '0' || first == '*') && isResultText(out)) {
+            count.result = true;
+            count.endOfFile = skipWhiteSpace(in);
+            return count;
+        }
+        ++count.plies;
     }
 }

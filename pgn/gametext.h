@@ -35,5 +35,18 @@ enum class SectionWord {
 // before the section end), in seconds; -1 when they held none.
 SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds);
 
+// What a move section holds, counted without keeping its words.
+struct SectionCount {
+    int words = 0;          // words readSectionWord gives, the result word included
+    int plies = 0;          // of them, those before the result word
+    bool result = false;    // true when a result word ("1-0", "*", ...) ended the section
+    bool endOfFile = false; // true when the end of the file came, after the result or before
+};
+
+// Reads a move section to its end as readSectionWord word by word and a result word's
+// classification would (the white space after the result word is skipped); `out` receives each
+// word on the way (TEXT_SIZE bytes). For the start-up pass, which needs the counts only.
+SectionCount countMoveSection(InputFile& in, char* out);
+
 // "h:mm:ss" (hours and fractions of a second optional) in seconds; -1 when it is no time.
 int32 parseClockText(const char* text, int length);

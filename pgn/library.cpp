@@ -22,22 +22,14 @@ constexpr int TAG_COUNT = TAG_TEXT_COUNT;
 // The pass reports its progress about this often (bytes read).
 constexpr std::uint64_t PROGRESS_BYTES = std::uint64_t{1} << 20;
 
-// One move section: every word is handed to `handle`, classified when `classify` is set (a load
-// stores the words as classification leaves them; the pass only counts them); the section ends
+// One move section of a load: every word is classified and handed to `handle`; the section ends
 // after its result word or at the end of the file.
-template <bool classify, class Handle>
+template <class Handle>
 void readMoveSection(GameLibrary& library, BoardState& board, Handle&& handle) {
     board.gameOver = 0;
     while (board.gameOver == 0) {
         if (!readMoveWord(library, board)) return;
-        if constexpr (classify) {
-            if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
-        } else if (const char first = board.moveText[0];
-                   (first == '1' || first == '0' || first == '*') && isResultText(board.moveText)) {
-            // What classification does with a result word, without the marks it deletes.
-            board.gameOver = 2;
-            if (skipWhiteSpace(library.file)) library.endOfFile = 1;
-        }
+        if (classifyMoveText(board, 1, &library.file)) library.endOfFile = 1;
         handle();
     }
 }
@@ -140,12 +132,11 @@ bool indexGames(GameLibrary& library, BoardState& board, const IndexProgress& pr
             nextReport = offset + PROGRESS_BYTES;
         }
         skipTagLines(library);
-        int words = 0;
-        int plies = 0;
-        readMoveSection<false>(library, board, [&] {
-            ++words;
-            if (board.gameOver == 0) ++plies;
-        });
+        const SectionCount section = countMoveSection(library.file, board.moveText);
+        board.gameOver = section.result ? 2 : 0;
+        if (section.endOfFile) library.endOfFile = 1;
+        const int words = section.words;
+        const int plies = section.plies;
         library.gameOffsets.push_back(offset);
         library.moveCounts.push_back(static_cast<int16>(std::min(words, MAX_WORD_COUNT)));
         library.playable.push_back(isPlayable(library.tags, plies) ? 1 : 0);
@@ -285,7 +276,7 @@ void loadGame(GameLibrary& library, GameRecord& record, BoardState& board, int32
         if (filled > 0 && library.commentClock >= 0)
             board.moveClocks[filled - 1] = library.commentClock;
     };
-    readMoveSection<true>(library, board, [&] {
+    readMoveSection(library, board, [&] {
         takeClock();
         if (filled < slots) {
             std::memcpy(board.moveTexts[filled].data(), board.moveText, TEXT_SIZE);

@@ -202,7 +202,9 @@ TEST_F(StartSettings, StopSignalWhileConfigIsOpenEndsTheWait) {
     long child = 0;
     in >> child;
     if (child > 0) {
-        // Its sleep too: it holds the test's output open until it ends.
+        // Its sleep too, which holds the test's output open until it ends; stopped first, so
+        // that it cannot go on to its next line when the sleep goes.
+        kill(static_cast<pid_t>(child), SIGSTOP);
         std::system(("pkill -KILL -P " + std::to_string(child)).c_str());
         kill(static_cast<pid_t>(child), SIGKILL);
     }

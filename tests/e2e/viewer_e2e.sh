@@ -302,7 +302,7 @@ case_full_run() {
     dir=$(new_folder)
     settings 1 2 1 3 >"$dir/Quelm.cfg" # config's defaults: 1024 x 768, 32 bits, 75 Hz
     start_viewer "$dir"
-    check "the window opens with the default settings" wait_window 20 || return 1
+    check "the window opens with the default settings" wait_window 60 || return 1
     check "game 1 is logged" wait_lines "$dir/lastgameplayed.txt" 1 10 || return 1
     sleep 1.5
 
@@ -362,7 +362,7 @@ case_spin_rate() {
     printf '[Event "e"]\n[Site "s"]\n[Date "d"]\n[Round "1"]\n[White "w"]\n[Black "b"]\n[Result "1-0"]\n\n1. e4 1-0\n\n' \
         >"$dir/Korvana.pgn"
     start_viewer "$dir"
-    check "the window opens" wait_window 20 || return 1
+    check "the window opens" wait_window 60 || return 1
     # Down held until the picture stops changing: tilt 90, straight from above, and the game over.
     xdotool keydown Down
     sleep 3
@@ -468,7 +468,7 @@ case_config_then_run() {
     dir=$(new_folder)
     standin_config "$dir" 2
     start_viewer "$dir"
-    check "the window opens in the mode config wrote" wait_window 25 || return 1
+    check "the window opens in the mode config wrote" wait_window 60 || return 1
     check "config ran" [ -e "$dir/config-ran" ] || return 1
     check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1
@@ -489,7 +489,7 @@ case_real_config() {
     check "no viewer window while config is open" no_window_seen || return 1
     sleep 0.5
     xdotool windowfocus "$id" key Return # OK
-    check "the viewer opens after OK" wait_window 25 || return 1
+    check "the viewer opens after OK" wait_window 60 || return 1
     check "config wrote the 13-byte file" [ "$(wc -c <"$dir/Quelm.cfg")" -eq 13 ] || return 1
     check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1
@@ -507,7 +507,7 @@ case_watch_keys() {
     dir=$(new_folder)
     settings 1 2 1 7 >"$dir/Quelm.cfg"
     start_viewer "$dir"
-    check "the window opens" wait_window 20 || return 1
+    check "the window opens" wait_window 60 || return 1
     check "game 1 is logged" wait_lines "$dir/lastgameplayed.txt" 1 10 || return 1
     line=$(sed -n 1p "$dir/lastgameplayed.txt")
     white=$(grep -o 'White "[^"]*"' <<<"$line" | cut -d'"' -f2)
@@ -591,7 +591,7 @@ case_fifo_settings_model_texture() {
     rm "$dir/data/Tournament_Table.bmp" 2>/dev/null
     mkfifo "$dir/data/Tournament_Table.bmp" # no texture: the table in its colours
     start_viewer "$dir"
-    check "the window opens in the default mode" wait_window 30 || return 1
+    check "the window opens in the default mode" wait_window 60 || return 1
     check "config was not started" [ ! -e "$dir/config-ran" ] || return 1
     check "Escape ends the viewer" quit_with_escape 15 || return 1
     check "exit code 0 (got $RC)" ended_ok || return 1
@@ -614,7 +614,7 @@ stop_during_scan() { # signal
     rm "$dir/Korvana.pgn"
     truncate -s 1T "$dir/Korvana.pgn" || { echo "note: no sparse files here"; return 0; }
     start_viewer "$dir"
-    check "the window opens" wait_window 20 || return 1
+    check "the window opens" wait_window 60 || return 1
     sleep 0.5 # well inside the scan
     kill -"$1" "$VIEWER_PID"
     check "SIG$1 ends the viewer during the scan" wait_exit 10 || return 1

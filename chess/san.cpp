@@ -47,10 +47,12 @@ constexpr bool isQualityMark(char c) {
     return c == '!' || c == '?';
 }
 
-// First characters of what classification deletes: "ep", '+', 'x', '#'.
+// First characters of what classification deletes: "ep", '+', 'x', '#'; and the NUL, so that
+// the scan over a word without marks needs one look per character.
 constexpr std::array<bool, 256> MARK_START = [] {
     std::array<bool, 256> table{};
     table['e'] = table['+'] = table['x'] = table['#'] = true;
+    table['\0'] = true;
     return table;
 }();
 
@@ -135,19 +137,38 @@ int choose(const BoardState& board, const SideTable& side, const Candidates& fou
     return pickLast ? from.index[from.count - 1] : from.index[0];
 }
 
+// Squares from each square to the board's edge along each step (0 when the first is off the
+// board), so that a ray is walked by index alone.
 template <std::size_t N>
-int raySearch(const BoardState& board, const SideTable& side, const Step (&steps)[N], char letter,
+constexpr std::array<std::array<std::int8_t, N>, SQUARE_COUNT> rayLengths(const Step (&steps)[N]) {
+    std::array<std::array<std::int8_t, N>, SQUARE_COUNT> table{};
+    for (int at = 0; at < SQUARE_COUNT; ++at) {
+        for (std::size_t s = 0; s < N; ++s) {
+            int r = rowOf(at) + steps[s].row, f = fileOf(at) + steps[s].file, n = 0;
+            for (; onBoard(r, f); r += steps[s].row, f += steps[s].file) ++n;
+            table[at][s] = static_cast<std::int8_t>(n);
+        }
+    }
+    return table;
+}
+constexpr auto ROOK_RAYS = rayLengths(ROOK_STEPS);
+constexpr auto BISHOP_RAYS = rayLengths(BISHOP_STEPS);
+constexpr auto QUEEN_RAYS = rayLengths(QUEEN_STEPS);
+
+// Along each step, the first piece met, or the last square before the edge when none is.
+template <std::size_t N>
+int raySearch(const BoardState& board, const SideTable& side, const Step (&steps)[N],
+              const std::array<std::array<std::int8_t, N>, SQUARE_COUNT>& rays, char letter,
               int toRow, int toFile, const Disambiguation& given) {
     Candidates found;
-    for (const Step& step : steps) {
-        int r = toRow + step.row, f = toFile + step.file;
-        if (!onBoard(r, f)) continue;
-        while (board.squares[squareIndex(r, f)] == EMPTY_SQUARE &&
-               onBoard(r + step.row, f + step.file)) {
-            r += step.row;
-            f += step.file;
-        }
-        if (fits(board, r, f, letter, given)) found.index[found.count++] = squareIndex(r, f);
+    const int target = squareIndex(toRow, toFile);
+    for (std::size_t s = 0; s < N; ++s) {
+        const int length = rays[target][s];
+        if (length == 0) continue;
+        const int delta = squareIndex(steps[s].row, steps[s].file);
+        int at = target + delta;
+        for (int k = 1; k < length && board.squares[at] == EMPTY_SQUARE; ++k) at += delta;
+        if (fits(board, rowOf(at), fileOf(at), letter, given)) found.index[found.count++] = at;
     }
     return choose(board, side, found, toRow, toFile, false);
 }
@@ -258,15 +279,15 @@ void pieceMove(BoardState& board, const SideTable& side, char kind, int toRow, i
     switch (kind) {
     case 'R':
         letter = side.rook;
-        origin = raySearch(board, side, ROOK_STEPS, letter, toRow, toFile, given);
+        origin = raySearch(board, side, ROOK_STEPS, ROOK_RAYS, letter, toRow, toFile, given);
         break;
     case 'B':
         letter = side.bishop;
-        origin = raySearch(board, side, BISHOP_STEPS, letter, toRow, toFile, given);
+        origin = raySearch(board, side, BISHOP_STEPS, BISHOP_RAYS, letter, toRow, toFile, given);
         break;
     case 'Q':
         letter = side.queen;
-        origin = raySearch(board, side, QUEEN_STEPS, letter, toRow, toFile, given);
+        origin = raySearch(board, side, QUEEN_STEPS, QUEEN_RAYS, letter, toRow, toFile, given);
         break;
     case 'N':
         letter = side.knight;
@@ -411,7 +432,8 @@ bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     }
     // Most words hold none of the marks; they are left untouched.
     int read = 0;
-    while (text[read] != '\0' && !MARK_START[static_cast<unsigned char>(text[read])]) ++read;
+    while (!MARK_START[static_cast<unsigned char>(text[read])]) ++read;
+    if (text[read] == '\0') return endOfFile;
     int write = read;
     while (text[read] != '\0') {
         if (text[read] == 'e' && text[read + 1] == 'p') {

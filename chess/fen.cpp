@@ -4,7 +4,9 @@
 #include <cstring>
 
 std::string placementField(const BoardState& board) {
-    std::string field;
+    // At most a letter per square and seven slashes: put together in place, copied once.
+    char field[SQUARE_COUNT + 8];
+    int length = 0;
     for (int row = 0; row < 8; ++row) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
@@ -13,15 +15,15 @@ std::string placementField(const BoardState& board) {
                 ++empty;
                 continue;
             }
-            if (empty > 0) field += static_cast<char>('0' + empty);
+            if (empty > 0) field[length++] = static_cast<char>('0' + empty);
             empty = 0;
-            field += isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
-                                     : static_cast<char>(c - 'A' + 'a');
+            field[length++] = isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
+                                              : static_cast<char>(c - 'A' + 'a');
         }
-        if (empty > 0) field += static_cast<char>('0' + empty);
-        if (row < 7) field += '/';
+        if (empty > 0) field[length++] = static_cast<char>('0' + empty);
+        if (row < 7) field[length++] = '/';
     }
-    return field;
+    return std::string(field, static_cast<std::size_t>(length));
 }
 
 namespace {

@@ -307,14 +307,12 @@ void pieceMove(BoardState& board, const SideTable& side, char kind, int toRow, i
     publish(board, rowOf(origin), fileOf(origin), toRow, toFile);
 }
 
-void resolveMove(BoardState& board, const SideTable& side) {
+// `length` is that of board.moveText, which ends with a NUL within TEXT_SIZE.
+void resolveMove(BoardState& board, const SideTable& side, int length) {
     board.moverLetter = side.pawn;
     Disambiguation given;
     int16 promotion = NOT_GIVEN;
-
     char* text = board.moveText;
-    text[TEXT_SIZE - 1] = '\0';
-    int length = static_cast<int>(std::strlen(text));
 
     // A quality mark (!, ?, !!, ?!, !?, ??) says nothing about the move itself.
     for (int marks = 0; marks < 2 && length > 0 && isQualityMark(text[length - 1]); ++marks)
@@ -385,6 +383,30 @@ void resolveMove(BoardState& board, const SideTable& side) {
     }
 }
 
+bool startsResult(const char* text) {
+    return (text[0] == '1' || text[0] == '0' || text[0] == '*') && isResultText(text);
+}
+
+// Deletes "ep", '+', 'x' and '#' from a text ending with a NUL; its length after.
+int deleteMarks(char* text) {
+    // Most words hold none of the marks; they are left untouched.
+    int read = 0;
+    while (!MARK_START[static_cast<unsigned char>(text[read])]) ++read;
+    if (text[read] == '\0') return read;
+    int write = read;
+    while (text[read] != '\0') {
+        if (text[read] == 'e' && text[read + 1] == 'p') {
+            read += 2;
+        } else if (text[read] == '+' || text[read] == 'x' || text[read] == '#') {
+            ++read;
+        } else {
+            text[write++] = text[read++];
+        }
+    }
+    text[write] = '\0';
+    return write;
+}
+
 // The move takers' common part. A slot the load did not fill ends the game, so a game stored
 // without a result word stops after its last word instead of replaying stale slots.
 void takeMove(BoardState& board, int slot, const SideTable& side, int16 white) {
@@ -396,11 +418,13 @@ void takeMove(BoardState& board, int slot, const SideTable& side, int16 white) {
     } else {
         std::memcpy(board.moveText, board.moveTexts[slot].data(), TEXT_SIZE);
         board.moveText[TEXT_SIZE - 1] = '\0';
-        classifyMoveText(board, 0, nullptr);
+        // classifyMoveText's mode 0, keeping the length for the resolver.
+        if (startsResult(board.moveText)) board.gameOver = 2;
+        const int length = deleteMarks(board.moveText);
         if (board.gameOver == 0) {
             board.moverIsWhite = white;
             board.whiteRunning = white;
-            resolveMove(board, side);
+            resolveMove(board, side, length);
         }
     }
     board.sideToMove = white ? 1 : 0;
@@ -426,33 +450,28 @@ bool classifyMoveText(BoardState& board, int mode, InputFile* file) {
     char* text = board.moveText;
     text[TEXT_SIZE - 1] = '\0';
     bool endOfFile = false;
-    if ((text[0] == '1' || text[0] == '0' || text[0] == '*') && isResultText(text)) {
+    if (startsResult(text)) {
         board.gameOver = 2;
         if (mode == 1 && file != nullptr) endOfFile = skipWhiteSpace(*file);
     }
-    // Most words hold none of the marks; they are left untouched.
-    int read = 0;
-    while (!MARK_START[static_cast<unsigned char>(text[read])]) ++read;
-    if (text[read] == '\0') return endOfFile;
-    int write = read;
-    while (text[read] != '\0') {
-        if (text[read] == 'e' && text[read + 1] == 'p') {
-            read += 2;
-        } else if (text[read] == '+' || text[read] == 'x' || text[read] == '#') {
-            ++read;
-        } else {
-            text[write++] = text[read++];
-        }
-    }
-    text[write] = '\0';
+    deleteMarks(text);
     return endOfFile;
 }
 
+namespace {
+
+int terminatedLength(BoardState& board) {
+    board.moveText[TEXT_SIZE - 1] = '\0';
+    return static_cast<int>(std::strlen(board.moveText));
+}
+
+} // namespace
+
 void resolveWhiteMove(BoardState& board) {
-    resolveMove(board, WHITE_SIDE);
+    resolveMove(board, WHITE_SIDE, terminatedLength(board));
 }
 void resolveBlackMove(BoardState& board) {
-    resolveMove(board, BLACK_SIDE);
+    resolveMove(board, BLACK_SIDE, terminatedLength(board));
 }
 
 void takeWhiteMove(BoardState& board) {

@@ -39,23 +39,23 @@ bool parseCommandLine(int argc, const char* const* argv, const OptionSpec* specs
             value = arg.substr(equals + 1);
             valueAttached = true;
         }
-        const OptionSpec* spec = findSpec(name, specs, specCount);
-        if (spec == nullptr) {
+        const OptionSpec* entry = findSpec(name, specs, specCount);
+        if (entry == nullptr) {
             line.error = "unknown option '" + name + "'";
             return false;
         }
-        if (!spec->takesValue && valueAttached) {
+        if (!entry->takesValue && valueAttached) {
             line.error = "option '" + name + "' takes no value";
             return false;
         }
-        if (spec->takesValue && !valueAttached) {
+        if (entry->takesValue && !valueAttached) {
             if (i + 1 >= argc) {
                 line.error = "option '" + name + "' needs a value";
                 return false;
             }
             value = argv[++i];
         }
-        line.options.push_back(GivenOption{spec, value});
+        line.options.push_back(GivenOption{entry, value});
     }
     return true;
 }

@@ -11,8 +11,8 @@ struct OptionSpec {
 };
 
 struct GivenOption {
-    const OptionSpec* spec = nullptr; // into the caller's table
-    std::string value;                // empty for an option that takes none
+    const OptionSpec* entry = nullptr; // into the caller's table
+    std::string value;                 // empty for an option that takes none
 };
 
 struct CommandLine {

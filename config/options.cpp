@@ -42,10 +42,10 @@ ConfigRun parseConfigOptions(int argc, const char* const* argv, std::string& err
         return ConfigRun::WRONG;
     }
     for (const GivenOption& given : line.options) {
-        const std::string name = given.spec->name;
+        const std::string name = given.entry->name;
         if (name == "--help" || name == "-h") return ConfigRun::HELP;
     }
     for (const GivenOption& given : line.options)
-        if (std::string(given.spec->name) == "--version") return ConfigRun::VERSION;
+        if (std::string(given.entry->name) == "--version") return ConfigRun::VERSION;
     return ConfigRun::DIALOG;
 }

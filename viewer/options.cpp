@@ -27,7 +27,7 @@ bool parseViewerOptions(int argc, const char* const* argv, ViewerOptions& option
         return false;
     }
     for (const GivenOption& given : line.options) {
-        const std::string name = given.spec->name;
+        const std::string name = given.entry->name;
         if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--version") {

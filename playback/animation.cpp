@@ -54,14 +54,19 @@ void switchClockSide(BoardState& board) {
     board.whiteRunning = board.moverIsWhite != 1 ? 1 : 0;
 }
 
+void landMove(BoardState& board) {
+    switchClockSide(board);
+    takeRecordedClock(board);
+    commitAndAdvance(board);
+}
+
 void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock,
                const PlaybackPace& pace) {
     animation.velocityX = animation.velocityZ = 0;
     animation.hopMs = 0;
     animation.settleMs = 400;
-    switchClockSide(board);
-    takeRecordedClock(board);
-    beginMoveAnimation(board, animation, clock, pace);
+    landMove(board);
+    aimMoveAnimation(board, animation, clock, pace);
 }
 
 void playbackTick(BoardState& board, PieceAnimation& animation, ViewState& view,

@@ -38,6 +38,9 @@ void beginMoveAnimation(BoardState& board, PieceAnimation& animation, const Mill
 void aimMoveAnimation(const BoardState& board, PieceAnimation& animation, const MilliClock& clock,
                       const PlaybackPace& pace);
 void switchClockSide(BoardState& board);
+// The board's part of a landing: the clock side changes over, the move's recorded clock is
+// taken, the move is committed and the next one taken. The animation is left as it was.
+void landMove(BoardState& board);
 // The piece in flight is down: the clock faces change over and, after a 400 ms pause, the next
 // move begins. What a timer step does when the piece arrives.
 void landPiece(BoardState& board, PieceAnimation& animation, const MilliClock& clock,

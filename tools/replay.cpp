@@ -14,10 +14,10 @@
 
 namespace {
 
-std::string capturedList(const int16* letters, int16 count) {
-    std::string list;
-    for (int i = 0; i < count && i < CAPTURE_SLOTS; ++i) list += static_cast<char>(letters[i]);
-    return list.empty() ? "-" : list;
+void addCapturedList(std::string& line, const int16* letters, int16 count) {
+    const std::size_t before = line.size();
+    for (int i = 0; i < count && i < CAPTURE_SLOTS; ++i) line += static_cast<char>(letters[i]);
+    if (line.size() == before) line += '-';
 }
 
 void addNumber(std::string& line, int value) {
@@ -33,8 +33,9 @@ bool readable(const std::string& name) {
     return ok;
 }
 
-// Plays the loaded game to its result, landing each move at once as the timer step does when the
-// piece arrives: the boards are those of the viewer's playback. The number of landings that
+// Plays the loaded game to its result, landing each move at once with the board's part of the
+// timer step's landing: the boards are those of the viewer's playback, and no animation is aimed
+// that nobody sees. The number of landings that
 // hand the move to the other side is the number of half-moves. False when the game does not end
 // within one landing per stored word.
 bool playToEnd(Playback& playback, int& plies) {
@@ -43,7 +44,7 @@ bool playToEnd(Playback& playback, int& plies) {
     for (long landings = 0; playback.board.gameOver == 0; ++landings) {
         if (landings > landingLimit) return false;
         const int16 side = playback.board.sideToMove;
-        landPiece(playback.board, playback.animation, playback.clock, playback.pace);
+        landMove(playback.board);
         if (playback.board.sideToMove != side) ++plies;
     }
     return true;
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     int toPlay = 0;
     for (std::uint8_t playable : playback->library.playable) toPlay += playable;
     if (toPlay == 0) toPlay = games; // the restart then takes every game in turn
+    std::string line;
     for (int played = 0; played < toPlay; ++played) {
         playback->clock.manualMs = 0;
         {
@@ -87,18 +89,22 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        // Put together and written in one call: a file may hold hundreds of thousands of games.
+        // Put together in one string kept across games and written in one call: a file may hold
+        // hundreds of thousands of games.
         const BoardState& board = playback->board;
-        std::string line = "game ";
+        line.assign("game ");
         addNumber(line, playback->record.gameNumber);
         line += " of ";
         addNumber(line, games);
         line += ": ";
         addNumber(line, plies);
-        line += " plies, final " + placementField(board) +
-                ", taken white: " + capturedList(board.capturedWhite, board.capturedWhiteCount) +
-                ", taken black: " + capturedList(board.capturedBlack, board.capturedBlackCount) +
-                "\n";
+        line += " plies, final ";
+        line += placementField(board);
+        line += ", taken white: ";
+        addCapturedList(line, board.capturedWhite, board.capturedWhiteCount);
+        line += ", taken black: ";
+        addCapturedList(line, board.capturedBlack, board.capturedBlackCount);
+        line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
     closeLibrary(playback->library, playback->board);

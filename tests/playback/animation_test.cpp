@@ -283,6 +283,49 @@ TEST_F(AnimationFixture, AfterTheResultOnlyTheViewTurns) {
     EXPECT_EQ(std::string(board.squares, SQUARE_COUNT), squares);
 }
 
+// What the board shows and keeps after a landing, for comparing two ways of landing.
+std::string boardAfterLanding(const BoardState& b) {
+    std::string s(b.squares, SQUARE_COUNT);
+    s.append(b.pending, SQUARE_COUNT);
+    for (int16 v : {b.sideToMove, b.moveNumber, b.moverLetter, b.fromRow, b.fromFile, b.toRow,
+                    b.toFile, b.moverIsWhite, b.whiteRunning, b.capturedWhiteCount,
+                    b.capturedBlackCount, b.gameOver, b.pieceMoving, b.landedClockWhite})
+        s += " " + std::to_string(v);
+    for (int i = 0; i < CAPTURE_SLOTS; ++i)
+        s += std::to_string(b.capturedWhite[i]) + "/" + std::to_string(b.capturedBlack[i]);
+    s += " " + std::to_string(b.landedClock) + " " + std::to_string(b.clockLandings);
+    return s;
+}
+
+TEST_F(AnimationFixture, TheBoardsPartOfALandingLeavesTheBoardTheTimerStepLeaves) {
+    // Captures both ways, castling, an en-passant capture, a null move, a promotion and recorded
+    // clocks on some moves only.
+    const std::initializer_list<const char*> words = {
+        "e4",   "d5", "exd5", "Nf6",  "Nc3", "e5", "dxe6", "Bxe6", "Nf3",  "Be7",  "--",   "O-O",
+        "Bc4",  "c5", "Bxe6", "fxe6", "O-O", "c4", "b4",   "cxb3", "axb3", "Qd4",  "Nxd4", "a5",
+        "Nxe6", "a4", "Nxf8", "axb3", "Ra8", "b2", "Rb1",  "b1=Q", "Nd7",  "Qxb1", "1-0"};
+    loadWords(board, words);
+    board.moveClocks.assign(words.size(), -1);
+    for (std::size_t slot = 0; slot < words.size(); slot += 3)
+        board.moveClocks[slot] = static_cast<int32>(600 - slot);
+    BoardState alone = board;
+    animation.settleMs = 0;
+    beginMoveAnimation(board, animation, clock, pace);
+    commitAndAdvance(alone);
+
+    int landings = 0;
+    while (board.gameOver == 0) {
+        ASSERT_GT(ticksToLanding(20000), 0) << "landing " << landings + 1;
+        for (int ms = 0; ms < 400 && board.gameOver == 0; ++ms) tick(); // the pause
+        landMove(alone);
+        ++landings;
+        ASSERT_EQ(boardAfterLanding(alone), boardAfterLanding(board)) << "landing " << landings;
+    }
+    EXPECT_EQ(landings, static_cast<int>(words.size()) - 1);
+    EXPECT_GT(board.clockLandings, 0);
+    EXPECT_GT(board.capturedWhiteCount + board.capturedBlackCount, 8);
+}
+
 struct SwitchCase {
     int16 moverIsWhite;
     int16 whiteRunning;

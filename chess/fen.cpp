@@ -1,7 +1,23 @@
 #include "chess/fen.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+// The board's letters in FEN's case; 0 for whatever is no piece.
+constexpr std::array<char, 256> FEN_LETTER = [] {
+    std::array<char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const char letter = static_cast<char>(c);
+        if (isWhitePiece(letter)) table[c] = static_cast<char>(c - 'a' + 'A');
+        if (isBlackPiece(letter)) table[c] = static_cast<char>(c - 'A' + 'a');
+    }
+    return table;
+}();
+
+} // namespace
 
 std::string placementField(const BoardState& board) {
     // At most a letter per square and seven slashes: put together in place, copied once.
@@ -10,15 +26,15 @@ std::string placementField(const BoardState& board) {
     for (int row = 0; row < 8; ++row) {
         int empty = 0;
         for (int file = 0; file < 8; ++file) {
-            const char c = board.squares[squareIndex(row, file)];
-            if (!isPiece(c)) {
+            const char letter =
+                FEN_LETTER[static_cast<unsigned char>(board.squares[squareIndex(row, file)])];
+            if (letter == 0) {
                 ++empty;
                 continue;
             }
             if (empty > 0) field[length++] = static_cast<char>('0' + empty);
             empty = 0;
-            field[length++] = isWhitePiece(c) ? static_cast<char>(c - 'a' + 'A')
-                                              : static_cast<char>(c - 'A' + 'a');
+            field[length++] = letter;
         }
         if (empty > 0) field[length++] = static_cast<char>('0' + empty);
         if (row < 7) field[length++] = '/';

@@ -44,6 +44,8 @@ void expectLoaded(const Playback& p) {
     for (const MoveSlot& slot : p.board.moveTexts) FUZZ_EXPECT(terminated(slot.data()));
     for (const auto& tag : p.record.tagTexts) FUZZ_EXPECT(terminated(tag));
     FUZZ_EXPECT(p.record.gameNumber >= 1 && p.record.gameNumber <= p.library.gameCount + 1);
+    // The pass counts the words without keeping them; the load keeps the same words.
+    FUZZ_EXPECT(p.board.loadedSlots == p.library.moveCounts[p.record.gameNumber - 1]);
     for (int32 seconds : p.board.moveClocks) FUZZ_EXPECT(seconds >= -1);
     // The faces a time control or a clock comment sets stay whole minutes and ms within one.
     const ChessClock& faces = p.chessClock;

@@ -282,14 +282,11 @@ int32 parseTimeControl(const char* value) {
 // The tag's name and its quoted value with \" and \\ undone.
 void takeTag(const char* raw, int length, GameTags& tags) {
     int at = 0;
-    char name[16];
-    int nameLength = 0;
-    while (at < length && !isWhiteSpace(static_cast<unsigned char>(raw[at])) && raw[at] != '"') {
-        if (nameLength < static_cast<int>(sizeof name) - 1) name[nameLength++] = raw[at];
+    while (at < length && !isWhiteSpace(static_cast<unsigned char>(raw[at])) && raw[at] != '"')
         ++at;
-    }
+    const int nameLength = at;
     const auto named = [&](const char* tag, int tagLength) {
-        return nameLength == tagLength && std::memcmp(name, tag, tagLength) == 0;
+        return nameLength == tagLength && std::memcmp(raw, tag, tagLength) == 0;
     };
     enum class Kind { Fen, Variant, TimeControl };
     Kind kind;
@@ -414,7 +411,12 @@ bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
     if (texts != nullptr) std::memset(texts, 0, sizeof(char[TAG_TEXT_COUNT][TEXT_SIZE]));
     int32 ignored = -1;
     for (int count = 0;; ++count) {
-        const int c = skipToText(in, ignored);
+        // Mostly a line break before the next tag: passed over here, skipToText for the rest.
+        const unsigned char* p = in.data.get() + in.pos;
+        const unsigned char* stop = in.data.get() + in.end;
+        while (p < stop && WHITE_SPACE[*p]) ++p;
+        in.pos = static_cast<std::size_t>(p - in.data.get());
+        const int c = p < stop && !SKIP_START[*p] ? *p : skipToText(in, ignored);
         if (c == END_OF_FILE) return true;
         if (c != '[') return false;
         ++in.pos;
@@ -431,7 +433,35 @@ bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
 
 namespace {
 
-// The body of readSectionWord, also inlined in the loop of countMoveSection.
+bool isLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+enum class LetterWord { NotJudged, Skipped, Word };
+
+// A word that starts with a letter and ends within the buffer, judged where it lies: such a word
+// is never a move number, a result or a sign, so only its length and "ep" or "e.p." matter. Its
+// first byte goes to `out`, the rest is not copied. NotJudged, with nothing read, for the words
+// that need the reader's closer look.
+LetterWord passLetterWord(InputFile& in, char* out) {
+    const unsigned char* start = in.data.get() + in.pos;
+    const unsigned char* stop = in.data.get() + in.end;
+    if (!isLetter(*start)) return LetterWord::NotJudged;
+    const unsigned char* p = start + 1;
+    while (p < stop && !WORD_END[*p]) ++p;
+    if (p == stop) return LetterWord::NotJudged; // the word may go on past a refill
+    const std::ptrdiff_t length = p - start;
+    in.pos = static_cast<std::size_t>(p - in.data.get());
+    out[0] = static_cast<char>(*start);
+    out[1] = '\0';
+    const bool commentary = *start == 'e' && ((length == 2 && start[1] == 'p') ||
+                                              (length == 4 && std::memcmp(start, "e.p.", 4) == 0));
+    return length < 2 || commentary ? LetterWord::Skipped : LetterWord::Word;
+}
+
+// The body of readSectionWord, also inlined in the loop of countMoveSection, which keeps no
+// words (`keep` false: a word that starts with a letter is not copied whole).
+template <bool keep>
 [[gnu::always_inline]] inline SectionWord nextSectionWord(InputFile& in, char* out,
                                                           int32& clockSeconds) {
     clockSeconds = -1;
@@ -446,6 +476,11 @@ namespace {
         if (c == END_OF_FILE) return SectionWord::EndOfFile;
         if (c == '[') return SectionWord::SectionEnd;
         if (c >= '0' && c <= '9' && skipMoveNumber(in)) continue;
+        if (!keep) {
+            const LetterWord passed = passLetterWord(in, out);
+            if (passed == LetterWord::Word) return SectionWord::Word;
+            if (passed == LetterWord::Skipped) continue; // a lone letter, "ep" or "e.p."
+        }
         int length = readRawWord(in, out);
         if (length == 0) {
             ++in.pos; // a lone ']'
@@ -468,14 +503,14 @@ namespace {
 } // namespace
 
 SectionWord readSectionWord(InputFile& in, char* out, int32& clockSeconds) {
-    return nextSectionWord(in, out, clockSeconds);
+    return nextSectionWord<true>(in, out, clockSeconds);
 }
 
 SectionCount countMoveSection(InputFile& in, char* out) {
     SectionCount count;
     int32 clockSeconds = -1;
     for (;;) {
-        const SectionWord word = nextSectionWord(in, out, clockSeconds);
+        const SectionWord word = nextSectionWord<false>(in, out, clockSeconds);
         if (word != SectionWord::Word) {
             count.endOfFile = word == SectionWord::EndOfFile;
             return count;

@@ -44,8 +44,9 @@ struct SectionCount {
 };
 
 // Reads a move section to its end as readSectionWord word by word and a result word's
-// classification would (the white space after the result word is skipped); `out` receives each
-// word on the way (TEXT_SIZE bytes). For the start-up pass, which needs the counts only.
+// classification would (the white space after the result word is skipped); `out` (TEXT_SIZE
+// bytes) is its scratch space and holds no whole word afterwards. For the start-up pass, which
+// needs the counts only.
 SectionCount countMoveSection(InputFile& in, char* out);
 
 // "h:mm:ss" (hours and fractions of a second optional) in seconds; -1 when it is no time.

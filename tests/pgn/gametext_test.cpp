@@ -1,3 +1,4 @@
+#include "chess/san.h"
 #include "pgn/gametext.h"
 #include "tests/pgn/pgnfiles.h"
 
@@ -56,6 +57,28 @@ TEST_P(Words, OnlyMovesAndResultsAreWords) {
     EXPECT_EQ(sectionWords(), GetParam().words);
 }
 
+// The start-up pass keeps no words, so it reads most of them in place: it must still count the
+// words the load takes and stop where the load stops.
+TEST_P(Words, TheStartUpPassCountsTheWordsTheLoadTakes) {
+    open(GetParam().text);
+    char scratch[TEXT_SIZE];
+    const SectionCount count = countMoveSection(in, scratch);
+    const std::uint64_t passEnd = inputOffset(in);
+    ASSERT_TRUE(openInput(in, library.fileName.c_str()));
+    int words = 0;
+    bool result = false;
+    char word[TEXT_SIZE];
+    for (int32 clock = -1; !result && readSectionWord(in, word, clock) == SectionWord::Word;) {
+        ++words;
+        result = isResultText(word);
+    }
+    if (result) skipWhiteSpace(in);
+    EXPECT_EQ(count.words, words);
+    EXPECT_EQ(count.plies, result ? words - 1 : words);
+    EXPECT_EQ(count.result, result);
+    EXPECT_EQ(passEnd, inputOffset(in));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     MoveSections, Words,
     testing::Values(
@@ -80,7 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "1. e4 {[%clk 0:03:00]} e5 { [%eval 0.1] [%clk 1:02:03.4] } 2. d4 (2. c4 "
                  "{[%clk 0:00:01]}) *",
                  "e4 e5@180 d4@3723 *"},
-        WordCase{"ClockAfterTheLastMove", "1. e4 {[%clk 0:02:00]}", "e4@120|eof"}),
+        WordCase{"ClockAfterTheLastMove", "1. e4 {[%clk 0:02:00]}", "e4@120|eof"},
+        WordCase{"LoneLettersAndEnPassantMarks",
+                 "1. e4 a d5 2. exd5 ep e.p. e ep2 e.p Nf3 " + std::string(150, 'N') + " *",
+                 "e4 d5 exd5 ep2 e.p Nf3 " + std::string(99, 'N') + " *"},
+        WordCase{"LettersBeforeABracket", "1. e4{x}Nf3(1... c5)Bc4$1 Qh5[ *", "e4 Nf3 Bc4 Qh5|end"},
+        WordCase{"WordAtTheEndOfTheFile", "1. e4 Nf3", "e4 Nf3|eof"}),
     [](const testing::TestParamInfo<WordCase>& param) { return std::string(param.param.name); });
 
 struct TagCase {

@@ -140,6 +140,23 @@ TEST_P(Tags, SayHowToPlayTheGame) {
     EXPECT_EQ(sectionWords().substr(0, c.firstWord.size()), c.firstWord);
 }
 
+// The start-up pass keeps no tag texts and passes most tags over where they lie; it must still
+// read what the load reads and stop where the load stops.
+TEST_P(Tags, ThePassReadsWhatTheLoadReads) {
+    open(GetParam().text);
+    GameTags passed;
+    const bool passEnded = readTagSection(in, passed, nullptr);
+    const std::uint64_t passEnd = inputOffset(in);
+    ASSERT_TRUE(openInput(in, library.fileName.c_str()));
+    GameTags loaded;
+    char texts[TAG_TEXT_COUNT][TEXT_SIZE];
+    EXPECT_EQ(readTagSection(in, loaded, texts), passEnded);
+    EXPECT_EQ(inputOffset(in), passEnd);
+    EXPECT_EQ(passed.standard, loaded.standard);
+    EXPECT_STREQ(passed.fen, loaded.fen);
+    EXPECT_EQ(passed.baseSeconds, loaded.baseSeconds);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     TagSections, Tags,
     testing::Values(
@@ -165,7 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "{ A file comment\n[%cal Ge2e4]\n[no tag] }\n% x\n[Event \"a\"]\n\n1. d4", true, "",
                 -1, "Event \"a\"", "d4"},
         TagCase{"NoBlankLineBeforeTheMoves", "[Event \"a\"]\n1. c4 1-0", true, "", -1,
-                "Event \"a\"", "c4"}),
+                "Event \"a\"", "c4"},
+        // Names only near those that say how to play, a FEN behind a quoted ']', a tag that runs
+        // to the end of its line, a name as long as the bytes a tag is read from.
+        TagCase{"NamesLikeTheOnesThatCount",
+                "[FENx \"k7/8/8/8/8/8/8/7K w - - 0 1\"]\r\n[Variants \"Chess960\"]\r\n"
+                "[TimeControl2 \"60\"]\r\n[Timecontrol \"60\"]\r\n[Event \"]\" [FEN \"x\"]\r\n"
+                "[Site \"unclosed\r\n[" + std::string(300, 'N') + " \"v\"]\r\n"
+                "[TimeControl\t\"300\"]\r\n[FEN]\r\n\r\n1. e4",
+                true, "", 300, "FENx \"k7/8/8/8/8/8/8/7K w - - 0 1\"", "e4"}),
     [](const testing::TestParamInfo<TagCase>& param) { return std::string(param.param.name); });
 
 TEST(ClockText, HoursMinutesSeconds) {

@@ -31,17 +31,17 @@ config="$build/config"
 [ -f "$config" ] && [ -x "$config" ] || skip "no config in $build"
 [ -d "$build/data" ] || skip "no data/ in $build"
 [ -f "$build/Korvana.pgn" ] || skip "no Korvana.pgn in $build"
-for tool in Xvfb xdotool xwininfo timeout; do
+for tool in Xvfb xdpyinfo xdotool xwininfo timeout; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
+XVFB_PID=""
 viewer_pid=""
 cleanup() {
     set +e # a process that has already ended must not stop the clean-up
     [ -z "$viewer_pid" ] || kill "$viewer_pid" 2>/dev/null
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
+    [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -54,16 +54,8 @@ cp -r "$build/data" "$work/data"
 cp "$build/Korvana.pgn" "$work/Korvana.pgn"
 [ ! -e "$work/Quelm.cfg" ] || fail "the scratch folder already has a settings file"
 
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/xserver.sh"
+start_x_server "$work" || fail "Xvfb gave no display of its own"
 unset QT_QPA_PLATFORM SDL_VIDEODRIVER WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

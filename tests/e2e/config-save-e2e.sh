@@ -7,7 +7,7 @@ set -u
 
 BUILD=$(cd "${1:?build folder}" && pwd)
 SKIP=77
-for tool in Xvfb xdotool strace; do
+for tool in Xvfb xdpyinfo xdotool strace; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit $SKIP; }
 done
 [ -x "$BUILD/config" ] || { echo "skipped: no config in $BUILD"; exit $SKIP; }
@@ -23,14 +23,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || { echo "skipped: no virtual display"; exit $SKIP; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
+source "$(dirname "$0")/xserver.sh"
+start_x_server "$WORK" || { echo "skipped: no virtual display"; exit $SKIP; }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -72,27 +72,14 @@ EndSection
 EOF
 }
 
-start_xvfb() { # the server takes the first free display number itself and writes it to a file
-    local n="" i
+source "$HERE/xserver.sh"
+start_xvfb() {
     if [ "$SERVER" = dummy ]; then
         dummy_conf >"$WORK/xorg.conf"
-        Xorg -noreset -nolisten tcp -config "$WORK/xorg.conf" -logfile "$WORK/xorg.log" \
-            -displayfd 3 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+        start_x_server "$WORK" dummy "$WORK/xorg.conf"
     else
-        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+        start_x_server "$WORK"
     fi
-    XVFB_PID=$!
-    for i in $(seq 100); do
-        n=""
-        [ "$(wc -l <"$WORK/display")" -ge 1 ] && n=$(tr -dc '0-9' <"$WORK/display") # a whole line
-        if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-            export DISPLAY=":$n"
-            return 0
-        fi
-        kill -0 "$XVFB_PID" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
 }
 if [ "$SERVER" = dummy ]; then
     command -v Xorg >/dev/null || { echo "skipped: Xorg is not installed"; exit $SKIP; }

@@ -77,16 +77,8 @@ check "no absolute folder at all: exit 1 (got $rc)" [ "$rc" -eq 1 ]
 check "no absolute folder at all: said so ('$out')" grep -q "names an absolute folder" <<<"$out"
 
 # --- the display --------------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    n=""
-    [ "$(wc -l <"$WORK/display")" -ge 1 ] && n=$(tr -dc '0-9' <"$WORK/display")
-    if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then export DISPLAY=":$n"; break; fi
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "${DISPLAY:-}" ] || { echo "skipped: no virtual display could be started"; exit $SKIP; }
+source "$(dirname "$0")/../e2e/xserver.sh"
+start_x_server "$WORK" || { echo "skipped: no virtual display could be started"; exit $SKIP; }
 # Switching to full screen on a desktop is the window manager's part of the work.
 if command -v openbox >/dev/null; then
     openbox --sm-disable >"$WORK/wm.log" 2>&1 &

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -71,8 +72,14 @@ TEST(FrameWork, DeliversInFrameOrderWhateverOrderTheWorkersFinish) {
         ASSERT_TRUE(runFrameWork(work, error)) << error;
         ASSERT_EQ(delivered.size(), 30u);
         for (std::int64_t k = 0; k < 30; ++k) EXPECT_EQ(delivered[k], k) << workers << " workers";
-        // The seam did reverse them: frame 3 was made before frame 0.
-        EXPECT_EQ(gate.madeOrder.front(), 3);
+        // The seam did reverse them: frame 3 was made before frame 0. (Which frame came first of
+        // all depends on which worker the system runs first: with more than four workers a frame
+        // of the second group may.)
+        const auto madeAt = [&](std::int64_t frame) {
+            return std::find(gate.madeOrder.begin(), gate.madeOrder.end(), frame) -
+                   gate.madeOrder.begin();
+        };
+        EXPECT_LT(madeAt(3), madeAt(0)) << workers << " workers";
         for (const auto& frames : taken) {
             EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end())) << "each worker goes forward";
         }

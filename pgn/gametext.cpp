@@ -186,6 +186,17 @@ int skipToText(InputFile& in, int32& clockSeconds) {
     }
 }
 
+// skipToText, with the common case inlined: between two moves or two tags there is mostly a
+// blank or a line break, passed over here; only what skipToText is for (a comment, the buffer's
+// end) calls it.
+[[gnu::always_inline]] inline int nextText(InputFile& in, int32& clockSeconds) {
+    const unsigned char* p = in.data.get() + in.pos;
+    const unsigned char* stop = in.data.get() + in.end;
+    while (p < stop && WHITE_SPACE[*p]) ++p;
+    in.pos = static_cast<std::size_t>(p - in.data.get());
+    return p < stop && !SKIP_START[*p] ? *p : skipToText(in, clockSeconds);
+}
+
 // Up to the next white space or word end; bytes past MAX_WORD are read and dropped.
 int readRawWord(InputFile& in, char* out) {
     int length = 0;
@@ -411,12 +422,7 @@ bool readTagSection(InputFile& in, GameTags& tags, char (*texts)[TEXT_SIZE]) {
     if (texts != nullptr) std::memset(texts, 0, sizeof(char[TAG_TEXT_COUNT][TEXT_SIZE]));
     int32 ignored = -1;
     for (int count = 0;; ++count) {
-        // Mostly a line break before the next tag: passed over here, skipToText for the rest.
-        const unsigned char* p = in.data.get() + in.pos;
-        const unsigned char* stop = in.data.get() + in.end;
-        while (p < stop && WHITE_SPACE[*p]) ++p;
-        in.pos = static_cast<std::size_t>(p - in.data.get());
-        const int c = p < stop && !SKIP_START[*p] ? *p : skipToText(in, ignored);
+        const int c = nextText(in, ignored);
         if (c == END_OF_FILE) return true;
         if (c != '[') return false;
         ++in.pos;
@@ -466,13 +472,7 @@ template <bool keep>
                                                           int32& clockSeconds) {
     clockSeconds = -1;
     for (;;) {
-        // Between two moves there is mostly a blank or a line break: passed over here, and only
-        // what skipToText is for (a comment, the buffer's end) calls it.
-        const unsigned char* p = in.data.get() + in.pos;
-        const unsigned char* stop = in.data.get() + in.end;
-        while (p < stop && WHITE_SPACE[*p]) ++p;
-        in.pos = static_cast<std::size_t>(p - in.data.get());
-        const int c = p < stop && !SKIP_START[*p] ? *p : skipToText(in, clockSeconds);
+        const int c = nextText(in, clockSeconds);
         if (c == END_OF_FILE) return SectionWord::EndOfFile;
         if (c == '[') return SectionWord::SectionEnd;
         if (c >= '0' && c <= '9' && skipMoveNumber(in)) continue;

@@ -35,9 +35,8 @@ bool readable(const std::string& name) {
 
 // Plays the loaded game to its result, landing each move at once with the board's part of the
 // timer step's landing: the boards are those of the viewer's playback, and no animation is aimed
-// that nobody sees. The number of landings that
-// hand the move to the other side is the number of half-moves. False when the game does not end
-// within one landing per stored word.
+// that nobody sees. The number of landings that hand the move to the other side is the number of
+// half-moves. False when the game does not end within one landing per stored word.
 bool playToEnd(Playback& playback, int& plies) {
     plies = 0;
     const long landingLimit = static_cast<long>(playback.board.moveTexts.size()) + 2;
